@@ -1,0 +1,462 @@
+#include "Zolm_Tao_Cfg.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <list>
+
+#include "ace/Configuration_Import_Export.h"
+#include "ace/OS_NS_stdio.h"
+#include "ace/OS_NS_string.h"
+
+#include "ZolmCommonUtils.h"
+#include "ZolmOS.h"
+
+namespace
+{
+#if defined(_WIN32)
+  const char path_separator = '\\';
+#else
+  // A backslash is an ordinary file-name character here; the ORB could not
+  // open a service configuration named with one.
+  const char path_separator = '/';
+#endif
+
+  const char default_cfg_file[] = "$ZOLM_ROOT/etc/conf/tao.cfg";
+  const char root_reference[] = "$ZOLM_ROOT";
+  const char enable[] = "enable";
+  const char endpoint_prefix[] = " -ORBEndpoint iiop://";
+
+  // ACE's INI importer reads lines into a 4096-byte buffer with fgets.
+  const size_t longest_ini_line = 4094;
+
+  // ACE's environment substitution (strenvdup) copies a '$' name into a
+  // 4096-byte buffer without checking its length; these end a name.
+  const size_t longest_env_name = 4095;
+  const char env_name_stops[] = "$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r";
+
+  ACE_CString value_of (Zolm_Tao_Cfg &cfg, const char *section, const char *key)
+  {
+    ACE_CString const s (section, 0, false);
+    ACE_CString const k (key, 0, false);
+    return cfg.getparam (&s, &k);
+  }
+
+  std::string environment (const char *name)
+  {
+    return ZolmCommonUtils::Zolmgetenv (name);
+  }
+
+  // The settings path with a leading $ZOLM_ROOT reference resolved, so that
+  // the default path can be found at all.
+  std::string settings_path (const char *stored)
+  {
+    size_t const n = sizeof root_reference - 1;
+    std::string path (stored);
+    if (path.compare (0, n, root_reference) != 0)
+      return path;
+    if (path.size () > n && path[n] != '/' && path[n] != '\\')
+      return path;
+    std::string const root = environment ("ZOLM_ROOT");
+    if (!root.empty ())
+      path.replace (0, n, root);
+    return path;
+  }
+
+  bool is_blank (int c)
+  {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+  }
+
+  // False for a file the importer would misread without saying so: a line
+  // too long for its buffer, a NUL byte, a CR not followed by LF, or a line
+  // that starts with '='. Also false when the file cannot be read.
+  bool importable (const std::string &path)
+  {
+    // Opened as the importer opens it.
+    FILE *file = ACE_OS::fopen (path.c_str (), ACE_TEXT ("rb"));
+    if (file == 0)
+      return false;
+    bool ok = true;
+    size_t line_length = 0;
+    bool line_blank = true;
+    bool after_cr = false;
+    char chunk[4096];
+    size_t got;
+    while (ok && (got = std::fread (chunk, 1, sizeof chunk, file)) > 0)
+      for (size_t i = 0; i < got && ok; ++i)
+        {
+          char const c = chunk[i];
+          if (c == '\0' || (after_cr && c != '\n'))
+            ok = false;
+          else if (c == '\n')
+            {
+              line_length = 0;
+              line_blank = true;
+            }
+          else
+            {
+              if (line_blank && c == '=')
+                ok = false;
+              line_blank = line_blank && is_blank (c);
+              ok = ok && ++line_length <= longest_ini_line;
+            }
+          after_cr = c == '\r';
+        }
+    ok = ok && !after_cr && !std::ferror (file);
+    std::fclose (file);
+    return ok;
+  }
+
+  // A failed import keeps what it read before the failing line; the retry
+  // must not mix that with the corrected file.
+  void clear (ACE_Configuration_Heap &config)
+  {
+    ACE_TString name;
+    while (config.enumerate_sections (config.root_section (), 0, name) == 0)
+      if (config.remove_section (config.root_section (), name.c_str (), true)
+          != 0)
+        return;
+  }
+
+  // False when ACE's environment substitution would overflow on a '$'
+  // name in @a text.
+  bool substitutable (const char *text)
+  {
+    for (const char *dollar = std::strchr (text, '$'); dollar != 0;
+         dollar = std::strchr (dollar + 1, '$'))
+      if (std::strcspn (dollar + 1, env_name_stops) > longest_env_name)
+        return false;
+    return true;
+  }
+
+  bool substitutable (char *argv[])
+  {
+    for (char **arg = argv; arg != 0 && *arg != 0; ++arg)
+      if (!substitutable (*arg))
+        return false;
+    return true;
+  }
+
+  // ACE's splitter cuts a path at white space and drops everything after
+  // an unmatched quote: such a path goes in double quotes, its quotes
+  // escaped, and trailing backslashes outside (they would escape the
+  // closing quote).
+  ACE_CString as_one_argument (const std::string &path)
+  {
+    if (path.find_first_of (" \t\n\r\v\f\"'") == std::string::npos)
+      return ACE_CString (path.c_str (), path.size ());
+    size_t const end = path.find_last_not_of ('\\') + 1;
+    std::string quoted (1, '"');
+    for (size_t i = 0; i < end; ++i)
+      {
+        if (path[i] == '"')
+          quoted += '\\';
+        quoted += path[i];
+      }
+    quoted += '"';
+    quoted.append (path, end, std::string::npos);
+    return ACE_CString (quoted.c_str (), quoted.size ());
+  }
+
+  std::string joined (const std::string &directory, const char *name)
+  {
+    std::string path (directory);
+    path += path_separator;
+    path += name;
+    return path;
+  }
+
+  ACE_CString naming_reference (const char *protocol, const ACE_CString &host,
+                                const ACE_CString &port)
+  {
+    ACE_CString text (" -ORBInitRef NameService=corbaloc:");
+    text += protocol;
+    text += ":";
+    text += host;
+    text += ":";
+    text += port;
+    text += "/NameService";
+    return text;
+  }
+
+  std::string listen_endpoints (const ACE_CString &listen_all,
+                                const ACE_CString &addresses,
+                                const char *port, const std::string &ssl)
+  {
+    std::string piece;
+    if (listen_all == enable)
+      {
+        piece = endpoint_prefix;
+        piece += ':';
+        piece += port;
+        piece += ssl;
+        return piece;
+      }
+    std::list<std::string> list;
+    if (!addresses.empty ())
+      ZolmCommonUtils::split (std::string (addresses.c_str (),
+                                           addresses.length ()),
+                              ",", list);
+    if (list.empty ())
+      {
+        piece = endpoint_prefix;
+        piece += ZolmCommonUtils::hostname ();
+        piece += ':';
+        piece += port;
+        piece += ssl;
+        return piece;
+      }
+    for (std::list<std::string>::const_iterator address = list.begin ();
+         address != list.end (); ++address)
+      {
+        piece += endpoint_prefix;
+        piece += *address;
+        piece += ':';
+        piece += port;
+        piece += ssl.empty () ? std::string (1, ' ') : ssl;
+      }
+    return piece;
+  }
+
+  /// What the plain and the secure entry share once they have their
+  /// Naming Service reference and listen endpoints.
+  struct OptionTail
+  {
+    const ACE_CString &debug_level;
+    const ACE_CString &use_ip;
+    ACE_CString orbext;
+    const char *echo_tag;
+  };
+
+  ACE_ARGV *assemble (char *argv[], ACE_CString line,
+                      const std::string &svc_path, const std::string &root,
+                      const OptionTail &tail)
+  {
+    line += " -ORBSvcConf ";
+    line += as_one_argument (svc_path);
+    if (std::atoi (tail.debug_level.c_str ()) >= 1)
+      {
+        line += " -ORBDebugLevel ";
+        line += tail.debug_level;
+        line += " -ORBLogFile ";
+        line += as_one_argument (
+          joined (joined (joined (root, "var"), "logs"), "tao.trace"));
+      }
+    if (tail.use_ip == enable)
+      line += " -ORBDottedDecimalAddresses 1";
+    line += " ";
+    line += tail.orbext;
+
+    if (!substitutable (argv))
+      return 0;
+    ACE_CString command;
+    {
+      ACE_ARGV callers (argv, true, false);
+      if (argv != 0 && callers.buf () != 0)
+        command = callers.buf ();
+    }
+    command += line;
+    if (!substitutable (command.c_str ()))
+      return 0;
+
+    if (environment ("ZOLM_TAO_DEBUG_QELD") == "1")
+      {
+        std::cout << tail.echo_tag << line << std::endl;
+        std::cout << "tao_OrbExt " << tail.orbext << std::endl;
+      }
+    return new ACE_ARGV (command.c_str (), true);
+  }
+}
+
+Zolm_Tao_Cfg::Zolm_Tao_Cfg (const char *cfgFile)
+  : m_loaded (false),
+    m_opened (false)
+{
+  const char *path = cfgFile;
+  if (path == 0 || ACE_OS::strlen (path) >= sizeof m_cfgFile)
+    path = default_cfg_file;
+  ACE_OS::memset (m_cfgFile, 0, sizeof m_cfgFile);
+  ACE_OS::strncpy (m_cfgFile, path, sizeof m_cfgFile - 1);
+  m_cfgFile[sizeof m_cfgFile - 1] = '\0';
+}
+
+Zolm_Tao_Cfg::~Zolm_Tao_Cfg ()
+{
+}
+
+int
+Zolm_Tao_Cfg::Initalize ()
+{
+  if (m_loaded)
+    return 0;
+  if (!m_opened)
+    {
+      if (m_config.open (16) != 0)
+        return -1;
+      m_opened = true;
+    }
+  std::string const path = settings_path (m_cfgFile);
+  if (!importable (path))
+    return -1;
+  ACE_Ini_ImpExp importer (m_config);
+  if (importer.import_config (path.c_str ()) != 0)
+    {
+      clear (m_config);
+      return -1;
+    }
+  m_loaded = true;
+  return 0;
+}
+
+ACE_CString
+Zolm_Tao_Cfg::getparam (const ACE_CString *section, const ACE_CString *key)
+{
+  ACE_TString value;
+  // An unopened ACE heap dereferences a null index.
+  if (!m_opened || section == 0 || key == 0)
+    return value;
+  ACE_Configuration_Section_Key sub;
+  if (m_config.open_section (m_config.root_section (), section->c_str (), 1,
+                             sub) == 0
+      && m_config.get_string_value (sub, key->c_str (), value) != 0)
+    value.clear ();
+  return value;
+}
+
+void
+Zolm_Tao_Cfg::ParseNameService ()
+{
+  m_hostname = value_of (*this, "NameService", "hostname");
+  m_port = value_of (*this, "NameService", "port");
+  m_listenAllIp = value_of (*this, "NameService", "ListenAllIp");
+  m_listenIpAddrs = value_of (*this, "NameService", "ListenIpAddrs");
+  m_sslPort = value_of (*this, "NameService", "sslport");
+  m_ssl = value_of (*this, "NameService", "ssl");
+}
+
+void
+Zolm_Tao_Cfg::ParseDebug ()
+{
+  m_debugLevel = value_of (*this, "Debug", "DebugLevel");
+}
+
+void
+Zolm_Tao_Cfg::ParseORB ()
+{
+  m_useIp = value_of (*this, "ORB", "UseIp");
+}
+
+std::string
+Zolm_Tao_Cfg::getListenpara (const char *listenPort)
+{
+  return listen_endpoints (m_listenAllIp, m_listenIpAddrs, listenPort,
+                           std::string ());
+}
+
+std::string
+Zolm_Tao_Cfg::getListenpara (int port, int sslPort, bool useSsl)
+{
+  char port_text[128] = { 0 };
+  ACE_OS::snprintf (port_text, sizeof port_text, "%d", port);
+  std::string ssl;
+  if (useSsl)
+    {
+      char ssl_text[128] = { 0 };
+      ACE_OS::snprintf (ssl_text, sizeof ssl_text, "%d", sslPort);
+      ssl = "/ssl_port=";
+      ssl += ssl_text;
+      ssl += ' ';
+    }
+  return listen_endpoints (m_listenAllIp, m_listenIpAddrs, port_text, ssl);
+}
+
+ACE_ARGV *
+Zolm_Tao_Cfg::TAO_init (char *argv[], const char *listenPort,
+                        std::string svcConfName)
+{
+  if (Initalize () != 0)
+    return 0;
+  ParseNameService ();
+  ParseDebug ();
+  ParseORB ();
+  if (m_hostname.empty ())
+    m_hostname = ZolmCommonUtils::hostname ().c_str ();
+
+  std::string const config_path = environment ("ZOLM_CONFIG_PATH");
+  if (config_path.empty ())
+    return 0;
+  std::string const svc_path =
+    joined (config_path,
+            svcConfName.empty () ? "svc.conf" : svcConfName.c_str ());
+  ACE_CString line = naming_reference ("iiop", m_hostname, m_port);
+  if (listenPort != 0)
+    line += getListenpara (listenPort).c_str ();
+
+  std::string const root = environment ("ZOLM_ROOT");
+  if (root.empty ())
+    return 0;
+  OptionTail const tail = { m_debugLevel, m_useIp,
+                            value_of (*this, "ORB", "orbext"),
+                            "tao param1: " };
+  return assemble (argv, line, svc_path, root, tail);
+}
+
+ACE_ARGV *
+Zolm_Tao_Cfg::TAO_init (char *argv[], int port,
+                        const std::string &svcConfName, int sslPort)
+{
+  if (Initalize () != 0)
+    return 0;
+  ParseNameService ();
+  ParseDebug ();
+  ParseORB ();
+  if (m_ssl != enable)
+    {
+      char port_text[10] = { 0 };
+      ACE_OS::snprintf (port_text, sizeof port_text, "%d", port);
+      return TAO_init (argv, port_text, std::string ());
+    }
+  if (m_hostname.empty ())
+    m_hostname = ZolmCommonUtils::hostname ().c_str ();
+
+  std::string const config_path = environment ("ZOLM_CONFIG_PATH");
+  if (config_path.empty ())
+    return 0;
+  bool const defaulted = svcConfName.empty ();
+  std::string const svc_path =
+    joined (config_path, defaulted ? "svc_ssl.conf" : svcConfName.c_str ());
+  ACE_CString line =
+    isHalfSecurity (ACE_CString (svc_path.c_str (), svc_path.size ()),
+                    defaulted)
+      ? naming_reference ("iiop", m_hostname, m_port)
+      : naming_reference ("ssliop", m_hostname, m_sslPort);
+  if (port != 0)
+    line += getListenpara (port, sslPort, true).c_str ();
+
+  std::string const root = environment ("ZOLM_ROOT");
+  if (root.empty ())
+    return 0;
+  OptionTail const tail = { m_debugLevel, m_useIp,
+                            value_of (*this, "ORB", "orbext"),
+                            "tao param2: " };
+  return assemble (argv, line, svc_path, root, tail);
+}
+
+bool
+Zolm_Tao_Cfg::isHalfSecurity (const ACE_CString &svcConfPath,
+                              bool isDefaultSvcConf)
+{
+  if (isDefaultSvcConf)
+    return true;
+  FILE *file = ZOLM_OS::fopen (svcConfPath.c_str (), "r", "UTF-8");
+  if (file == 0)
+    return true;
+  char chunk[1024] = { 0 };
+  bool half = false;
+  while (!half && std::fgets (chunk, 1023, file) != 0)
+    half = std::strstr (chunk, "-SSLNoProtection") != 0;
+  std::fclose (file);
+  return half;
+}

@@ -1,0 +1,82 @@
+// Zolm_Tao_Cfg: the TAO ORB start-up arguments of a platform server.
+#ifndef ZOLM_TAO_CFG_H
+#define ZOLM_TAO_CFG_H
+
+#include <string>
+
+#include "ace/ARGV.h"
+#include "ace/Configuration.h"
+#include "ace/SString.h"
+
+#include "Zolm_Tao_Cfg_Export.h"
+
+/**
+ * Reads the ORB settings file tao.cfg once, joins its settings with the
+ * environment (ZOLM_CONFIG_PATH, ZOLM_ROOT, ZOLM_TAO_DEBUG_QELD) and hands
+ * out argument vectors for ORB_init: the caller's arguments followed by the
+ * ORB options. The object owns its store and strings; each vector returned
+ * belongs to the caller, who deletes it. One thread at a time.
+ */
+class ZOLM_TAO_CFG_Export Zolm_Tao_Cfg
+{
+public:
+  /// Keeps @a cfgFile as the settings path; null, or 200 characters or
+  /// more, keeps "$ZOLM_ROOT/etc/conf/tao.cfg". Reads nothing yet.
+  Zolm_Tao_Cfg (const char *cfgFile = 0);
+  ~Zolm_Tao_Cfg ();
+
+  Zolm_Tao_Cfg (const Zolm_Tao_Cfg &) = delete;
+  Zolm_Tao_Cfg &operator= (const Zolm_Tao_Cfg &) = delete;
+
+  /// Plain (IIOP) ORB arguments: @a argv (null-terminated, may be null),
+  /// then the Naming Service reference, an endpoint on @a listenPort for
+  /// each listen address (none when it is null), the service configuration
+  /// @a svcConfName ("svc.conf" when empty) below ZOLM_CONFIG_PATH, the
+  /// debug options, dotted-decimal addressing and the extra options.
+  /// Returns null, writing nothing, when the settings cannot be loaded,
+  /// ZOLM_CONFIG_PATH or ZOLM_ROOT is unset or empty, or a text holds a
+  /// '$' name the environment substitution cannot take.
+  ACE_ARGV *TAO_init (char *argv[], const char *listenPort,
+                      std::string svcConfName);
+
+  /// Secure (SSLIOP) ORB arguments when the settings switch ssl on: every
+  /// endpoint on @a port also names @a sslPort (no endpoint when @a port is
+  /// 0), and the service configuration defaults to "svc_ssl.conf". With ssl
+  /// off, the plain entry with @a port as text and the default "svc.conf".
+  /// Returns null as the plain entry does.
+  ACE_ARGV *TAO_init (char *argv[], int port, const std::string &svcConfName,
+                      int sslPort);
+
+  /// True when the service configuration at @a svcConfPath admits
+  /// unprotected invocations ("-SSLNoProtection"), when it is the default
+  /// one (@a isDefaultSvcConf, not read), or when it cannot be opened.
+  bool isHalfSecurity (const ACE_CString &svcConfPath, bool isDefaultSvcConf);
+
+  /// The value of @a key in @a section; empty when either is missing, or
+  /// before the first TAO_init has opened the settings. A missing section
+  /// is created, empty.
+  ACE_CString getparam (const ACE_CString *section, const ACE_CString *key);
+
+private:
+  int Initalize ();
+  void ParseNameService ();
+  void ParseDebug ();
+  void ParseORB ();
+  std::string getListenpara (const char *listenPort);
+  std::string getListenpara (int port, int sslPort, bool useSsl);
+
+  ACE_Configuration_Heap m_config;
+  char m_cfgFile[200];
+  ACE_CString m_hostname;
+  ACE_CString m_port;
+  ACE_CString m_debugLevel;
+  ACE_CString m_useIp;
+  ACE_CString m_listenAllIp;
+  ACE_CString m_listenIpAddrs;
+  ACE_CString m_sslPort;
+  ACE_CString m_ssl;
+  bool m_loaded;
+  bool m_opened;
+};
+
+#endif

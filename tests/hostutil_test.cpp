@@ -1,0 +1,104 @@
+// The host utilities: splitting, environment, host name and file opening.
+#include "ZolmCommonUtils.h"
+#include "ZolmOS.h"
+#include "TestSupport.h"
+
+using namespace zolm_test;
+
+namespace
+{
+  struct SplitCase
+  {
+    const char *name;
+    std::string text;
+    std::string separator;
+    Strings pieces;
+  };
+
+  const SplitCase split_cases[] = {
+    { "two_addresses", "10.1.1.5,10.1.1.6", ",", { "10.1.1.5", "10.1.1.6" } },
+    { "blanks_trimmed", " 10.1.1.5 ,\t10.1.1.6\t", ",", { "10.1.1.5", "10.1.1.6" } },
+    { "empty_pieces_dropped", "a,,b,", ",", { "a", "b" } },
+    { "only_separators", ",,", ",", {} },
+    { "only_blanks", " \t ", ",", {} },
+    { "empty_text", "", ",", {} },
+    { "no_separator_in_text", "host", ",", { "host" } },
+    { "inner_blanks_kept", "my host, b", ",", { "my host", "b" } },
+    { "longer_separator", "a::b:c", "::", { "a", "b:c" } },
+    { "empty_separator_keeps_whole_text", " a,b ", "", { "a,b" } },
+  };
+}
+
+namespace
+{
+  void PrintTo (const SplitCase &c, std::ostream *os) { *os << c.name; }
+}
+
+class Split : public ::testing::TestWithParam<SplitCase>
+{
+};
+
+TEST_P (Split, GivesTheTrimmedNonEmptyPiecesInOrder)
+{
+  SplitCase const &c = GetParam ();
+  std::list<std::string> list;
+  ZolmCommonUtils::split (c.text, c.separator, list);
+  EXPECT_EQ (Strings (list.begin (), list.end ()), c.pieces);
+}
+
+TEST (SplitAppends, ToWhatTheListHolds)
+{
+  std::list<std::string> list = { "x" };
+  ZolmCommonUtils::split ("a,b", ",", list);
+  EXPECT_EQ (Strings (list.begin (), list.end ()), (Strings{ "x", "a", "b" }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, Split, ::testing::ValuesIn (split_cases),
+                          [] (auto const &info) { return std::string (info.param.name); });
+
+TEST (Zolmgetenv, GivesTheValueOrEmpty)
+{
+  Environment env ({ { "ZOLM_TEST_SET", "a value" },
+                     { "ZOLM_TEST_EMPTY", "" },
+                     { "ZOLM_TEST_UNSET", std::nullopt } });
+  EXPECT_EQ (ZolmCommonUtils::Zolmgetenv ("ZOLM_TEST_SET"), "a value");
+  EXPECT_EQ (ZolmCommonUtils::Zolmgetenv ("ZOLM_TEST_EMPTY"), "");
+  EXPECT_EQ (ZolmCommonUtils::Zolmgetenv ("ZOLM_TEST_UNSET"), "");
+  EXPECT_EQ (ZolmCommonUtils::Zolmgetenv (0), "");
+}
+
+TEST (Hostname, IsTheSystemsName)
+{
+  char name[256] = { 0 };
+  ASSERT_EQ (::gethostname (name, sizeof name - 1), 0);
+  EXPECT_EQ (ZolmCommonUtils::hostname (), name);
+  EXPECT_FALSE (ZolmCommonUtils::hostname ().empty ());
+}
+
+TEST (ZolmOsFopen, ReadsTheFilesBytesUnchanged)
+{
+  TempDir dir;
+  std::string const text = "caf\xc3\xa9 -SSLNoProtection\r\n\xff";
+  std::string const path = dir.write ("\xc3\xa9t\xc3\xa9.conf", text);
+  FILE *file = ZOLM_OS::fopen (path.c_str (), "r", "UTF-8");
+  ASSERT_NE (file, nullptr);
+  char buf[64] = { 0 };
+  size_t const got = std::fread (buf, 1, sizeof buf, file);
+  std::fclose (file);
+  EXPECT_EQ (std::string (buf, got), text);
+}
+
+TEST (ZolmOsFopen, GivesNullForWhatItCannotOpen)
+{
+  TempDir dir;
+  std::string const path = dir.write ("x.conf", "x");
+  EXPECT_EQ (ZOLM_OS::fopen ((dir.path () + "/missing").c_str (), "r", "UTF-8"),
+             nullptr);
+  EXPECT_EQ (ZOLM_OS::fopen ("", "r", "UTF-8"), nullptr);
+  EXPECT_EQ (ZOLM_OS::fopen (0, "r", "UTF-8"), nullptr);
+  EXPECT_EQ (ZOLM_OS::fopen (path.c_str (), "r", "Latin-1"), nullptr);
+  FILE *any_case = ZOLM_OS::fopen (path.c_str (), "r", "utf-8");
+  EXPECT_NE (any_case, nullptr);
+  if (any_case)
+    std::fclose (any_case);
+}
