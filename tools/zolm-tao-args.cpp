@@ -33,7 +33,7 @@ namespace
 
   int usage_error (const std::string &message)
   {
-    std::cerr << "zolm-tao-args: " << message << "\n" << usage;
+    std::cerr << "zolm-tao-args: " << message << " (see --help)\n";
     return 2;
   }
 

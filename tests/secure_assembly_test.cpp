@@ -1,0 +1,258 @@
+// The secure entry TAO_init(argv, port, svcConfName, sslPort) and
+// isHalfSecurity.
+#include <climits>
+
+#include <dirent.h>
+
+#include "Zolm_Tao_Cfg.h"
+#include "TestSupport.h"
+
+using namespace zolm_test;
+
+namespace
+{
+  const char ssl_on[] =
+    "[NameService]\nhostname=ns\nport=900\nsslport=901\nssl=enable\n"
+    "ListenIpAddrs=10.1.1.5\n";
+  const char ssl_off[] =
+    "[NameService]\nhostname=ns\nport=900\nsslport=901\nssl=Enable\n"
+    "ListenIpAddrs=10.1.1.5\n";
+
+  const char iiop[] = "NameService=corbaloc:iiop:ns:900/NameService";
+  const char ssliop[] = "NameService=corbaloc:ssliop:ns:901/NameService";
+
+  const std::string long_line_hit = std::string (1022, 'x') + "-SSLNoProtection\n";
+  const std::string long_line_split = std::string (1014, 'x') + "-SSLNoProtection\n";
+
+  struct SecureCase
+  {
+    const char *name;
+    std::string settings;
+    std::optional<std::string> svc_file; // written as {cfg}/named.conf
+    std::string svc_conf;                // the name passed
+    int port;
+    int ssl_port;
+    Strings expected;
+  };
+
+  void PrintTo (const SecureCase &c, std::ostream *os) { *os << c.name; }
+
+  const std::optional<std::string> no_file;
+
+  const SecureCase secure_cases[] = {
+    // ssl off: the plain entry with the port as text and svc.conf.
+    { "off_port_0_still_listens", ssl_off, no_file, "named.conf", 0, 911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:0", "-ORBSvcConf",
+        "{cfg}/svc.conf" } },
+    { "off_ignores_svc_name_and_ssl_port", ssl_off, "nothing\n", "named.conf", 910,
+      911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910", "-ORBSvcConf",
+        "{cfg}/svc.conf" } },
+    { "off_port_text_cut_to_nine_characters", ssl_off, no_file, "", 1234567890, 0,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:123456789",
+        "-ORBSvcConf", "{cfg}/svc.conf" } },
+    { "off_negative_port", ssl_off, no_file, "", INT_MIN, 0,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:-21474836",
+        "-ORBSvcConf", "{cfg}/svc.conf" } },
+    // ssl on
+    { "on_default_svc_is_half_secure_unread", ssl_on, no_file, "", 910, 911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}/svc_ssl.conf" } },
+    { "on_missing_svc_file_is_half_secure", ssl_on, no_file, "named.conf", 910, 911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}/named.conf" } },
+    { "on_svc_without_option_is_fully_secure", ssl_on,
+      "static SSLIOP_Factory \"-SSLAuthenticate SERVER\"\n", "named.conf", 910, 911,
+      { "-ORBInitRef", ssliop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}/named.conf" } },
+    { "on_option_on_a_later_line", ssl_on,
+      "# SSL\nstatic SSLIOP_Factory \"-SSLAuthenticate NONE\n -SSLNoProtection\"\n",
+      "named.conf", 910, 911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}/named.conf" } },
+    { "on_option_in_a_comment_counts", ssl_on, "# no -SSLNoProtection here\n",
+      "named.conf", 910, 911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}/named.conf" } },
+    { "on_option_case_sensitive", ssl_on, "-sslnoprotection\n", "named.conf", 910,
+      911,
+      { "-ORBInitRef", ssliop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}/named.conf" } },
+    { "on_option_starting_a_second_chunk", ssl_on, long_line_hit, "named.conf", 910,
+      911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}/named.conf" } },
+    { "on_option_split_across_chunks_not_found", ssl_on, long_line_split,
+      "named.conf", 910, 911,
+      { "-ORBInitRef", ssliop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}/named.conf" } },
+    { "on_port_0_no_endpoint", ssl_on, no_file, "", 0, 911,
+      { "-ORBInitRef", iiop, "-ORBSvcConf", "{cfg}/svc_ssl.conf" } },
+    { "on_negative_ports", ssl_on, no_file, "", -5, -6,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:-5/ssl_port=-6",
+        "-ORBSvcConf", "{cfg}/svc_ssl.conf" } },
+    { "on_two_addresses",
+      "[NameService]\nhostname=ns\nport=900\nsslport=901\nssl=enable\n"
+      "ListenIpAddrs=10.1.1.5,10.1.1.6\n[Debug]\nDebugLevel=1\n[ORB]\nUseIp=enable\n"
+      "orbext=-ORBNodelay 1\n",
+      no_file, "", 910, 911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBEndpoint", "iiop://10.1.1.6:910/ssl_port=911", "-ORBSvcConf",
+        "{cfg}/svc_ssl.conf", "-ORBDebugLevel", "1", "-ORBLogFile",
+        "{root}/var/logs/tao.trace", "-ORBDottedDecimalAddresses", "1", "-ORBNodelay",
+        "1" } },
+    { "on_empty_hostname_is_local_host",
+      "[NameService]\nsslport=901\nssl=enable\nListenAllIp=enable\n", "x\n",
+      "named.conf", 910, 911,
+      { "-ORBInitRef", "NameService=corbaloc:ssliop:{host}:901/NameService",
+        "-ORBEndpoint", "iiop://:910/ssl_port=911", "-ORBSvcConf",
+        "{cfg}/named.conf" } },
+  };
+}
+
+class SecureVector : public SettingsTest,
+                     public ::testing::WithParamInterface<SecureCase>
+{
+};
+
+TEST_P (SecureVector, FollowsTheSettingsAndTheSvcFile)
+{
+  SecureCase const &c = GetParam ();
+  if (c.svc_file)
+    dir_.write ("cfg/named.conf", *c.svc_file);
+  Zolm_Tao_Cfg cfg (settings (c.settings).c_str ());
+  Argv argv ({ "server" });
+  Strings expected = { "server" };
+  expected.insert (expected.end (), c.expected.begin (), c.expected.end ());
+  EXPECT_EQ (elements (cfg.TAO_init (argv.get (), c.port, c.svc_conf, c.ssl_port)),
+             expand (std::optional<Strings> (expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SecureVector, ::testing::ValuesIn (secure_cases),
+                          [] (auto const &info) { return std::string (info.param.name); });
+
+class SecureEntry : public SettingsTest
+{
+};
+
+TEST_F (SecureEntry, EchoesTheOptionLineAsParam2)
+{
+  env_.set ("ZOLM_TAO_DEBUG_QELD", "1");
+  Zolm_Tao_Cfg cfg (settings (std::string (ssl_on) + "[ORB]\norbext=-X\n").c_str ());
+  ::testing::internal::CaptureStdout ();
+  ASSERT_TRUE (elements (cfg.TAO_init (0, 910, "", 911)));
+  EXPECT_EQ (::testing::internal::GetCapturedStdout (),
+             expand ("tao param2:  -ORBInitRef " + std::string (iiop)
+                     + " -ORBEndpoint iiop://10.1.1.5:910/ssl_port=911 "
+                       " -ORBSvcConf {cfg}/svc_ssl.conf -X\ntao_OrbExt -X\n"));
+}
+
+TEST_F (SecureEntry, SslOffEchoesAsThePlainEntry)
+{
+  env_.set ("ZOLM_TAO_DEBUG_QELD", "1");
+  Zolm_Tao_Cfg cfg (settings (ssl_off).c_str ());
+  ::testing::internal::CaptureStdout ();
+  ASSERT_TRUE (elements (cfg.TAO_init (0, 910, "", 911)));
+  EXPECT_EQ (::testing::internal::GetCapturedStdout ().rfind ("tao param1: ", 0), 0u);
+}
+
+TEST_F (SecureEntry, ConfigPathWithSpaceIsOneArgumentAndIsRead)
+{
+  TempDir spaced;
+  std::string const cfg_dir = spaced.mkdir ("my cfg");
+  spaced.write ("my cfg/named.conf", "-SSLNoProtection\n");
+  env_.set ("ZOLM_CONFIG_PATH", cfg_dir);
+  Zolm_Tao_Cfg cfg (settings (ssl_on).c_str ());
+  EXPECT_EQ (elements (cfg.TAO_init (0, 0, "named.conf", 0)),
+             (std::optional<Strings> ({ "-ORBInitRef", iiop, "-ORBSvcConf",
+                                        cfg_dir + "/named.conf" })));
+}
+
+namespace
+{
+  struct SecureNullCase
+  {
+    const char *name;
+    std::string settings;
+    Environment::Values env;
+    Strings args;
+  };
+
+  void PrintTo (const SecureNullCase &c, std::ostream *os) { *os << c.name; }
+
+  const SecureNullCase secure_null_cases[] = {
+    { "on_config_path_unset", ssl_on, { { "ZOLM_CONFIG_PATH", std::nullopt } }, {} },
+    { "on_root_empty", ssl_on, { { "ZOLM_ROOT", "" } }, {} },
+    { "off_root_unset", ssl_off, { { "ZOLM_ROOT", std::nullopt } }, {} },
+    { "on_long_dollar_name", ssl_on, {}, { "$" + std::string (5000, 'N') } },
+    { "settings_malformed", "[NameService\n", {}, {} },
+  };
+}
+
+class SecureNull : public SettingsTest,
+                   public ::testing::WithParamInterface<SecureNullCase>
+{
+};
+
+TEST_P (SecureNull, ReturnsNullAndWritesNothing)
+{
+  SecureNullCase const &c = GetParam ();
+  env_.set (c.env);
+  env_.set ("ZOLM_TAO_DEBUG_QELD", "1");
+  dir_.write ("cfg/named.conf", "x\n");
+  Zolm_Tao_Cfg cfg (settings (c.settings).c_str ());
+  Strings const before = dir_.list ();
+  Argv argv (c.args);
+  ::testing::internal::CaptureStdout ();
+  EXPECT_EQ (elements (cfg.TAO_init (argv.get (), 910, "named.conf", 911)),
+             std::nullopt);
+  EXPECT_EQ (::testing::internal::GetCapturedStdout (), "");
+  EXPECT_EQ (dir_.list (), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SecureNull, ::testing::ValuesIn (secure_null_cases),
+                          [] (auto const &info) { return std::string (info.param.name); });
+
+namespace
+{
+  size_t open_descriptors ()
+  {
+    size_t count = 0;
+    if (DIR *d = ::opendir ("/proc/self/fd"))
+      {
+        while (::readdir (d))
+          ++count;
+        ::closedir (d);
+      }
+    return count;
+  }
+}
+
+class HalfSecurity : public SettingsTest
+{
+};
+
+TEST_F (HalfSecurity, DecidesFromTheFileAndClosesIt)
+{
+  std::string const without = dir_.write ("without.conf", "a\nb\n");
+  std::string const with = dir_.write ("with.conf", "a\n-SSLNoProtection\nb\n");
+  std::string const empty = dir_.write ("empty.conf", "");
+  struct
+  {
+    std::string path;
+    bool defaulted;
+    bool half;
+  } const rows[] = {
+    { without, true, true },  { without, false, false }, { with, false, true },
+    { empty, false, false },  { dir_.path () + "/missing.conf", false, true },
+  };
+  Zolm_Tao_Cfg cfg;
+  size_t const before = open_descriptors ();
+  for (auto const &row : rows)
+    {
+      EXPECT_EQ (cfg.isHalfSecurity (ACE_CString (row.path.c_str ()), row.defaulted),
+                 row.half)
+        << row.path;
+      EXPECT_EQ (open_descriptors (), before) << row.path;
+    }
+}
