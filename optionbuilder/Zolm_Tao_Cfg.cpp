@@ -7,8 +7,10 @@
 #include <list>
 
 #include "ace/Configuration_Import_Export.h"
+#include "ace/OS_NS_fcntl.h"
 #include "ace/OS_NS_stdio.h"
 #include "ace/OS_NS_string.h"
+#include "ace/OS_NS_unistd.h"
 
 #include "ZolmCommonUtils.h"
 #include "ZolmOS.h"
@@ -36,11 +38,16 @@ namespace
   const size_t longest_env_name = 4095;
   const char env_name_stops[] = "$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r";
 
-  ACE_CString value_of (Zolm_Tao_Cfg &cfg, const char *section, const char *key)
+  // Into @a value, reusing its buffer; empty when the section or key is
+  // missing. The store must be open: an unopened ACE heap dereferences a
+  // null index.
+  void read_value (ACE_Configuration_Heap &config, const char *section,
+                   const char *key, ACE_CString &value)
   {
-    ACE_CString const s (section, 0, false);
-    ACE_CString const k (key, 0, false);
-    return cfg.getparam (&s, &k);
+    ACE_Configuration_Section_Key sub;
+    if (config.open_section (config.root_section (), section, 1, sub) != 0
+        || config.get_string_value (sub, key, value) != 0)
+      value.clear ();
   }
 
   std::string environment (const char *name)
@@ -74,18 +81,19 @@ namespace
   // that starts with '='. Also false when the file cannot be read.
   bool importable (const std::string &path)
   {
-    // Opened as the importer opens it.
-    FILE *file = ACE_OS::fopen (path.c_str (), ACE_TEXT ("rb"));
-    if (file == 0)
+    // Plain reads: the importer opens the file again, and on a first call
+    // these system calls are most of what the check costs.
+    ACE_HANDLE const file = ACE_OS::open (path.c_str (), O_RDONLY);
+    if (file == ACE_INVALID_HANDLE)
       return false;
     bool ok = true;
     size_t line_length = 0;
     bool line_blank = true;
     bool after_cr = false;
-    char chunk[4096];
-    size_t got;
-    while (ok && (got = std::fread (chunk, 1, sizeof chunk, file)) > 0)
-      for (size_t i = 0; i < got && ok; ++i)
+    char chunk[8192];
+    ssize_t got;
+    while (ok && (got = ACE_OS::read (file, chunk, sizeof chunk)) > 0)
+      for (ssize_t i = 0; i < got && ok; ++i)
         {
           char const c = chunk[i];
           if (c == '\0' || (after_cr && c != '\n'))
@@ -104,8 +112,8 @@ namespace
             }
           after_cr = c == '\r';
         }
-    ok = ok && !after_cr && !std::ferror (file);
-    std::fclose (file);
+    ok = ok && got == 0 && !after_cr;
+    ACE_OS::close (file);
     return ok;
   }
 
@@ -143,21 +151,23 @@ namespace
   // an unmatched quote: such a path goes in double quotes, its quotes
   // escaped, and trailing backslashes outside (they would escape the
   // closing quote).
-  ACE_CString as_one_argument (const std::string &path)
+  void append_as_one_argument (std::string &line, const std::string &path)
   {
     if (path.find_first_of (" \t\n\r\v\f\"'") == std::string::npos)
-      return ACE_CString (path.c_str (), path.size ());
+      {
+        line += path;
+        return;
+      }
     size_t const end = path.find_last_not_of ('\\') + 1;
-    std::string quoted (1, '"');
+    line += '"';
     for (size_t i = 0; i < end; ++i)
       {
         if (path[i] == '"')
-          quoted += '\\';
-        quoted += path[i];
+          line += '\\';
+        line += path[i];
       }
-    quoted += '"';
-    quoted.append (path, end, std::string::npos);
-    return ACE_CString (quoted.c_str (), quoted.size ());
+    line += '"';
+    line.append (path, end, std::string::npos);
   }
 
   std::string joined (const std::string &directory, const char *name)
@@ -168,15 +178,22 @@ namespace
     return path;
   }
 
-  ACE_CString naming_reference (const char *protocol, const ACE_CString &host,
+  void append (std::string &line, const ACE_CString &text)
+  {
+    line.append (text.c_str (), text.length ());
+  }
+
+  std::string naming_reference (const char *protocol, const ACE_CString &host,
                                 const ACE_CString &port)
   {
-    ACE_CString text (" -ORBInitRef NameService=corbaloc:");
+    std::string text;
+    text.reserve (512);
+    text += " -ORBInitRef NameService=corbaloc:";
     text += protocol;
-    text += ":";
-    text += host;
-    text += ":";
-    text += port;
+    text += ':';
+    append (text, host);
+    text += ':';
+    append (text, port);
     text += "/NameService";
     return text;
   }
@@ -220,6 +237,13 @@ namespace
     return piece;
   }
 
+  ACE_CString orbext (ACE_Configuration_Heap &config)
+  {
+    ACE_CString value;
+    read_value (config, "ORB", "orbext", value);
+    return value;
+  }
+
   /// What the plain and the secure entry share once they have their
   /// Naming Service reference and listen endpoints.
   struct OptionTail
@@ -230,32 +254,34 @@ namespace
     const char *echo_tag;
   };
 
-  ACE_ARGV *assemble (char *argv[], ACE_CString line,
+  ACE_ARGV *assemble (char *argv[], std::string &line,
                       const std::string &svc_path, const std::string &root,
                       const OptionTail &tail)
   {
     line += " -ORBSvcConf ";
-    line += as_one_argument (svc_path);
+    append_as_one_argument (line, svc_path);
     if (std::atoi (tail.debug_level.c_str ()) >= 1)
       {
         line += " -ORBDebugLevel ";
-        line += tail.debug_level;
+        append (line, tail.debug_level);
         line += " -ORBLogFile ";
-        line += as_one_argument (
-          joined (joined (joined (root, "var"), "logs"), "tao.trace"));
+        append_as_one_argument (
+          line, joined (joined (joined (root, "var"), "logs"), "tao.trace"));
       }
     if (tail.use_ip == enable)
       line += " -ORBDottedDecimalAddresses 1";
-    line += " ";
-    line += tail.orbext;
+    line += ' ';
+    append (line, tail.orbext);
 
     if (!substitutable (argv))
       return 0;
-    ACE_CString command;
+    std::string command;
     {
       ACE_ARGV callers (argv, true, false);
-      if (argv != 0 && callers.buf () != 0)
-        command = callers.buf ();
+      const char *joined_args = argv != 0 ? callers.buf () : 0;
+      size_t const length = joined_args ? std::strlen (joined_args) : 0;
+      command.reserve (length + line.size ());
+      command.append (joined_args ? joined_args : "", length);
     }
     command += line;
     if (!substitutable (command.c_str ()))
@@ -313,39 +339,35 @@ Zolm_Tao_Cfg::Initalize ()
 ACE_CString
 Zolm_Tao_Cfg::getparam (const ACE_CString *section, const ACE_CString *key)
 {
-  ACE_TString value;
-  // An unopened ACE heap dereferences a null index.
-  if (!m_opened || section == 0 || key == 0)
-    return value;
-  ACE_Configuration_Section_Key sub;
-  if (m_config.open_section (m_config.root_section (), section->c_str (), 1,
-                             sub) == 0
-      && m_config.get_string_value (sub, key->c_str (), value) != 0)
-    value.clear ();
+  ACE_CString value;
+  if (m_opened && section != 0 && key != 0)
+    read_value (m_config, section->c_str (), key->c_str (), value);
   return value;
 }
 
+// The Parse steps run after a successful Initalize only, and read straight
+// into the members: on every call, that saves an allocation a value.
 void
 Zolm_Tao_Cfg::ParseNameService ()
 {
-  m_hostname = value_of (*this, "NameService", "hostname");
-  m_port = value_of (*this, "NameService", "port");
-  m_listenAllIp = value_of (*this, "NameService", "ListenAllIp");
-  m_listenIpAddrs = value_of (*this, "NameService", "ListenIpAddrs");
-  m_sslPort = value_of (*this, "NameService", "sslport");
-  m_ssl = value_of (*this, "NameService", "ssl");
+  read_value (m_config, "NameService", "hostname", m_hostname);
+  read_value (m_config, "NameService", "port", m_port);
+  read_value (m_config, "NameService", "ListenAllIp", m_listenAllIp);
+  read_value (m_config, "NameService", "ListenIpAddrs", m_listenIpAddrs);
+  read_value (m_config, "NameService", "sslport", m_sslPort);
+  read_value (m_config, "NameService", "ssl", m_ssl);
 }
 
 void
 Zolm_Tao_Cfg::ParseDebug ()
 {
-  m_debugLevel = value_of (*this, "Debug", "DebugLevel");
+  read_value (m_config, "Debug", "DebugLevel", m_debugLevel);
 }
 
 void
 Zolm_Tao_Cfg::ParseORB ()
 {
-  m_useIp = value_of (*this, "ORB", "UseIp");
+  read_value (m_config, "ORB", "UseIp", m_useIp);
 }
 
 std::string
@@ -390,15 +412,15 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], const char *listenPort,
   std::string const svc_path =
     joined (config_path,
             svcConfName.empty () ? "svc.conf" : svcConfName.c_str ());
-  ACE_CString line = naming_reference ("iiop", m_hostname, m_port);
+  std::string line = naming_reference ("iiop", m_hostname, m_port);
   if (listenPort != 0)
-    line += getListenpara (listenPort).c_str ();
+    line += getListenpara (listenPort);
 
   std::string const root = environment ("ZOLM_ROOT");
   if (root.empty ())
     return 0;
   OptionTail const tail = { m_debugLevel, m_useIp,
-                            value_of (*this, "ORB", "orbext"),
+                            orbext (m_config),
                             "tao param1: " };
   return assemble (argv, line, svc_path, root, tail);
 }
@@ -427,19 +449,19 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], int port,
   bool const defaulted = svcConfName.empty ();
   std::string const svc_path =
     joined (config_path, defaulted ? "svc_ssl.conf" : svcConfName.c_str ());
-  ACE_CString line =
+  std::string line =
     isHalfSecurity (ACE_CString (svc_path.c_str (), svc_path.size ()),
                     defaulted)
       ? naming_reference ("iiop", m_hostname, m_port)
       : naming_reference ("ssliop", m_hostname, m_sslPort);
   if (port != 0)
-    line += getListenpara (port, sslPort, true).c_str ();
+    line += getListenpara (port, sslPort, true);
 
   std::string const root = environment ("ZOLM_ROOT");
   if (root.empty ())
     return 0;
   OptionTail const tail = { m_debugLevel, m_useIp,
-                            value_of (*this, "ORB", "orbext"),
+                            orbext (m_config),
                             "tao param2: " };
   return assemble (argv, line, svc_path, root, tail);
 }
