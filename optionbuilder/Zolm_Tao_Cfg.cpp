@@ -33,6 +33,11 @@ namespace
   // ACE's INI importer reads lines into a 4096-byte buffer with fgets.
   const size_t longest_ini_line = 4094;
 
+  // ACE's store keeps 16 hash buckets a section and never grows them, so
+  // importing n entries takes time in n squared: 100 000 keys take minutes.
+  // A settings file holds a dozen.
+  const size_t most_ini_entries = 4096;
+
   // ACE's environment substitution (strenvdup) copies a '$' name into a
   // 4096-byte buffer without checking its length; these end a name.
   const size_t longest_env_name = 4095;
@@ -78,7 +83,9 @@ namespace
 
   // False for a file the importer would misread without saying so: a line
   // too long for its buffer, a NUL byte, a CR not followed by LF, or a line
-  // that starts with '='. Also false when the file cannot be read.
+  // that starts with '='; for one with more entries (section headers and
+  // values) than it imports in reasonable time; and when the file cannot
+  // be read.
   bool importable (const std::string &path)
   {
     // Plain reads: the importer opens the file again, and on a first call
@@ -90,6 +97,7 @@ namespace
     size_t line_length = 0;
     bool line_blank = true;
     bool after_cr = false;
+    size_t entries = 0;
     char chunk[8192];
     ssize_t got;
     while (ok && (got = ACE_OS::read (file, chunk, sizeof chunk)) > 0)
@@ -105,8 +113,9 @@ namespace
             }
           else
             {
-              if (line_blank && c == '=')
-                ok = false;
+              if (line_blank && !is_blank (c))
+                ok = c != '=' && (c == ';' || c == '#'
+                                  || ++entries <= most_ini_entries);
               line_blank = line_blank && is_blank (c);
               ok = ok && ++line_length <= longest_ini_line;
             }

@@ -171,6 +171,14 @@ namespace
     return "[ORB]\norbext=" + std::string (length - 7, 'x') + "\n";
   }
 
+  std::string entries (size_t n)
+  {
+    std::string text;
+    for (size_t i = 0; i < n; ++i)
+      text += "k" + std::to_string (i) + "=v\n";
+    return text;
+  }
+
   const FileCase file_cases[] = {
     { "crlf_line_ends", "[NameService]\r\nport=900\r\n", true },
     { "comments_and_blank_lines", "; c\n# c\n\n  ; c\n[ORB]\n\t\nUseIp=x\n", true },
@@ -189,6 +197,8 @@ namespace
     { "lone_cr_inside_a_line", "[ORB]\norbext=a\rb\n", false },
     { "line_starting_with_equals", "[ORB]\n=value\n", false },
     { "blank_then_equals", "[ORB]\n \t=value\n", false },
+    { "most_entries", "[ORB]\n" + entries (4095), true },
+    { "too_many_entries", "[ORB]\n" + entries (4096), false },
     { "byte_order_mark", "\xef\xbb\xbf[ORB]\nUseIp=enable\n", false },
     { "key_before_section", "port=900\n", false },
     { "line_without_equals", "[ORB]\nUseIp\n", false },
