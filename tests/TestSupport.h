@@ -1,107 +1,82 @@
-// Temporary files, environment and argument vectors for the tests.
+// Temporary files, environment and argument vectors for the tests; plain
+// C++17, so that the host utility tests build for Windows too.
 #ifndef ZOLM_TEST_SUPPORT_H
 #define ZOLM_TEST_SUPPORT_H
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
-
-#include "ace/ARGV.h"
-
-#include "ZolmCommonUtils.h"
 
 namespace zolm_test
 {
   using Strings = std::vector<std::string>;
+  namespace fs = std::filesystem;
 
-  /// A fresh directory under TMPDIR, removed with everything in it.
+  /// A fresh directory in the system's temporary directory, removed with
+  /// everything in it. Names are UTF-8.
   class TempDir
   {
   public:
     TempDir ()
     {
-      const char *base = std::getenv ("TMPDIR");
-      std::string templ = std::string (base && *base ? base : "/tmp")
-                          + "/zolm-test-XXXXXX";
-      std::vector<char> buf (templ.begin (), templ.end ());
-      buf.push_back ('\0');
-      if (::mkdtemp (buf.data ()) == 0)
-        throw std::runtime_error ("mkdtemp failed");
-      path_ = buf.data ();
+      std::random_device seed;
+      for (;;)
+        {
+          fs::path const candidate = fs::temp_directory_path ()
+                                     / ("zolm-test-" + std::to_string (seed ()));
+          if (fs::create_directory (candidate))
+            {
+              path_ = candidate.u8string ();
+              return;
+            }
+        }
     }
-    ~TempDir () { remove_all (path_); }
+    ~TempDir ()
+    {
+      std::error_code ignored;
+      fs::remove_all (fs::u8path (path_), ignored);
+    }
     TempDir (const TempDir &) = delete;
     TempDir &operator= (const TempDir &) = delete;
 
     const std::string &path () const { return path_; }
 
-    /// Writes @a text to @a name (subdirectories are made) and returns the
+    /// Writes @a text to @a name (directories are made) and returns the
     /// full path.
     std::string write (const std::string &name, const std::string &text) const
     {
-      std::string const full = path_ + "/" + name;
-      for (std::string::size_type slash = full.find ('/', path_.size () + 1);
-           slash != std::string::npos; slash = full.find ('/', slash + 1))
-        ::mkdir (full.substr (0, slash).c_str (), 0700);
+      fs::path const full = fs::u8path (path_ + "/" + name);
+      fs::create_directories (full.parent_path ());
       std::ofstream (full, std::ios::binary) << text;
-      return full;
+      return path_ + "/" + name;
     }
 
     std::string mkdir (const std::string &name) const
     {
-      std::string const full = path_ + "/" + name;
-      ::mkdir (full.c_str (), 0700);
-      return full;
+      fs::create_directories (fs::u8path (path_ + "/" + name));
+      return path_ + "/" + name;
     }
 
-    /// Every file below the directory, for checks that nothing was written.
+    /// Every file and directory below, sorted, for checks that nothing was
+    /// written.
     Strings list () const
     {
       Strings names;
-      collect (path_, names);
+      for (auto const &entry : fs::recursive_directory_iterator (fs::u8path (path_)))
+        names.push_back (entry.path ().u8string ());
+      std::sort (names.begin (), names.end ());
       return names;
     }
 
   private:
-    static void collect (const std::string &dir, Strings &names)
-    {
-      if (DIR *d = ::opendir (dir.c_str ()))
-        {
-          while (dirent *e = ::readdir (d))
-            {
-              std::string const name = e->d_name;
-              if (name == "." || name == "..")
-                continue;
-              std::string const full = dir + "/" + name;
-              names.push_back (full);
-              struct stat st;
-              if (::lstat (full.c_str (), &st) == 0 && S_ISDIR (st.st_mode))
-                collect (full, names);
-            }
-          ::closedir (d);
-        }
-    }
-
-    static void remove_all (const std::string &dir)
-    {
-      Strings names;
-      collect (dir, names);
-      for (auto n = names.rbegin (); n != names.rend (); ++n)
-        ::remove (n->c_str ());
-      ::rmdir (dir.c_str ());
-    }
-
     std::string path_;
   };
 
@@ -142,10 +117,14 @@ namespace zolm_test
     static void apply (const std::string &name,
                        const std::optional<std::string> &value)
     {
+#if defined(_WIN32)
+      ::_putenv_s (name.c_str (), value ? value->c_str () : "");
+#else
       if (value)
         ::setenv (name.c_str (), value->c_str (), 1);
       else
         ::unsetenv (name.c_str ());
+#endif
     }
 
     Values saved_;
@@ -166,67 +145,6 @@ namespace zolm_test
   private:
     Strings args_;
     std::vector<char *> pointers_;
-  };
-
-  /// The elements of a vector the library returned; nullopt for null.
-  inline std::optional<Strings> elements (ACE_ARGV *result)
-  {
-    std::unique_ptr<ACE_ARGV> owned (result);
-    if (!owned)
-      return std::nullopt;
-    Strings out;
-    for (int i = 0; i < owned->argc (); ++i)
-      out.push_back (owned->argv ()[i]);
-    return out;
-  }
-
-  /// A settings file and the directory variables in a temporary directory:
-  /// ZOLM_CONFIG_PATH is {cfg}, ZOLM_ROOT is {root}; the echo is off.
-  class SettingsTest : public ::testing::Test
-  {
-  protected:
-    SettingsTest ()
-      : cfg_ (dir_.mkdir ("cfg")),
-        root_ (dir_.mkdir ("root")),
-        env_ ({ { "ZOLM_CONFIG_PATH", cfg_ },
-                { "ZOLM_ROOT", root_ },
-                { "ZOLM_TAO_DEBUG_QELD", std::nullopt } })
-    {
-    }
-
-    std::string settings (const std::string &text,
-                          const std::string &name = "tao.cfg") const
-    {
-      return dir_.write (name, text);
-    }
-
-    /// @a text with {cfg}, {root}, {host} and {dir} replaced.
-    std::string expand (std::string text) const
-    {
-      const std::pair<const char *, std::string> tokens[] = {
-        { "{cfg}", cfg_ }, { "{root}", root_ }, { "{dir}", dir_.path () },
-        { "{host}", ZolmCommonUtils::hostname () } };
-      for (auto const &t : tokens)
-        for (auto at = text.find (t.first); at != std::string::npos;
-             at = text.find (t.first, at + t.second.size ()))
-          text.replace (at, std::strlen (t.first), t.second);
-      return text;
-    }
-
-    std::optional<Strings> expand (const std::optional<Strings> &v) const
-    {
-      if (!v)
-        return v;
-      Strings out;
-      for (auto const &s : *v)
-        out.push_back (expand (s));
-      return out;
-    }
-
-    TempDir dir_;
-    std::string cfg_;
-    std::string root_;
-    Environment env_;
   };
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Zolm_Tao_Cfg.h"
-#include "TestSupport.h"
+#include "OptionTest.h"
 
 using namespace zolm_test;
 

@@ -1,4 +1,11 @@
 // The host utilities: splitting, environment, host name and file opening.
+// Built for Linux and, with MinGW, for Windows.
+#if defined(_WIN32)
+#include <winsock2.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "ZolmCommonUtils.h"
 #include "ZolmOS.h"
 #include "TestSupport.h"
@@ -67,11 +74,32 @@ TEST (Zolmgetenv, GivesTheValueOrEmpty)
   EXPECT_EQ (ZolmCommonUtils::Zolmgetenv (0), "");
 }
 
+#if defined(_WIN32)
+TEST (Zolmgetenv, GivesWindowsValuesAsUtf8)
+{
+  Environment restore ({ { "ZOLM_TEST_WIDE", std::nullopt } });
+  ASSERT_EQ (::_wputenv_s (L"ZOLM_TEST_WIDE", L"C:\\Program Files\\caf\u00e9 \u65e5"), 0);
+  EXPECT_EQ (ZolmCommonUtils::Zolmgetenv ("ZOLM_TEST_WIDE"),
+             "C:\\Program Files\\caf\xc3\xa9 \xe6\x97\xa5");
+}
+#endif
+
 TEST (Hostname, IsTheSystemsName)
 {
+#if defined(_WIN32)
+  WSADATA wsa;
+  ASSERT_EQ (::WSAStartup (MAKEWORD (2, 2), &wsa), 0);
+#endif
   char name[256] = { 0 };
   ASSERT_EQ (::gethostname (name, sizeof name - 1), 0);
+#if defined(_WIN32)
+  ::WSACleanup ();
+  // Windows keeps the DNS host name's letter case; Winsock may not.
+  EXPECT_EQ (_stricmp (ZolmCommonUtils::hostname ().c_str (), name), 0)
+    << ZolmCommonUtils::hostname () << " vs " << name;
+#else
   EXPECT_EQ (ZolmCommonUtils::hostname (), name);
+#endif
   EXPECT_FALSE (ZolmCommonUtils::hostname ().empty ());
 }
 
@@ -79,8 +107,9 @@ TEST (ZolmOsFopen, ReadsTheFilesBytesUnchanged)
 {
   TempDir dir;
   std::string const text = "caf\xc3\xa9 -SSLNoProtection\r\n\xff";
-  std::string const path = dir.write ("\xc3\xa9t\xc3\xa9.conf", text);
-  FILE *file = ZOLM_OS::fopen (path.c_str (), "r", "UTF-8");
+  std::string const path = dir.write ("\xc3\xa9t\xc3\xa9 \xe6\x97\xa5.conf", text);
+  // "rb": Windows' text mode would turn CRLF into LF.
+  FILE *file = ZOLM_OS::fopen (path.c_str (), "rb", "UTF-8");
   ASSERT_NE (file, nullptr);
   char buf[64] = { 0 };
   size_t const got = std::fread (buf, 1, sizeof buf, file);

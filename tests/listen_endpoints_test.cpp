@@ -1,6 +1,6 @@
 // Which listen endpoints the settings give, on both entries.
 #include "Zolm_Tao_Cfg.h"
-#include "TestSupport.h"
+#include "OptionTest.h"
 
 using namespace zolm_test;
 

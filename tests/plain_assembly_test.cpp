@@ -1,7 +1,7 @@
 // The plain entry TAO_init(argv, listenPort, svcConfName): the vector, the
 // option line, the null results and the echo.
 #include "Zolm_Tao_Cfg.h"
-#include "TestSupport.h"
+#include "OptionTest.h"
 
 using namespace zolm_test;
 

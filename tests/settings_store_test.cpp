@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "Zolm_Tao_Cfg.h"
-#include "TestSupport.h"
+#include "OptionTest.h"
 
 using namespace zolm_test;
 

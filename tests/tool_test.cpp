@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "Zolm_Tao_Cfg.h"
-#include "TestSupport.h"
+#include "OptionTest.h"
 
 using namespace zolm_test;
 

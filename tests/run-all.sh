@@ -1,0 +1,67 @@
+#!/bin/sh
+# The whole test suite: the tests, the same under ASan and UBSan, valgrind
+# on the tests and the tool, a bounded fuzz run, the benchmark built, and
+# the Windows builds (32-bit compiled, 64-bit host utilities run under
+# wine). Run from the source directory; ZOLM_FUZZ_SECONDS sets the fuzz run.
+set -eu
+jobs=$(nproc)
+fuzz_seconds=${ZOLM_FUZZ_SECONDS:-120}
+step () { printf '\n=== %s\n' "$*"; }
+
+step "build and test"
+cmake -S . -B build -DBUILD_TESTING=ON
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+step "AddressSanitizer and UBSan"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_SANITIZE=ON
+cmake --build build-asan -j"$jobs"
+ZOLM_TEST_SLOWDOWN=10 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+step "valgrind: test suite"
+# The timing budgets of the hostile input tests scale with the slowdown.
+vg="valgrind -q --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect"
+ZOLM_TEST_SLOWDOWN=100 $vg --error-exitcode=1 build/tests/zolm_tests --gtest_brief=1
+$vg --error-exitcode=1 build/tests/zolm_fuzz_replay fuzz/seeds/* tests/fuzz-regressions/* 2>/dev/null || {
+  echo "valgrind reported errors on the fuzz inputs"; exit 1; }
+
+step "valgrind: zolm-tao-args on the examples and hostile files"
+sh tests/valgrind_tool.sh build/tools/zolm-tao-args examples
+
+step "fuzz for ${fuzz_seconds}s"
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZOLM_BUILD_FUZZ=ON -DBUILD_TESTING=OFF -DZOLM_BUILD_TOOLS=OFF
+cmake --build build-fuzz -j"$jobs"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp fuzz/seeds/* "$corpus"/
+if ls tests/fuzz-regressions/* >/dev/null 2>&1; then cp tests/fuzz-regressions/* "$corpus"/; fi
+# Any crash, leak, timeout or sanitizer report ends the run with an error;
+# the input is saved in the corpus folder, to be kept in tests/fuzz-regressions.
+status=0
+build-fuzz/fuzz/zolm_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
+  -print_final_stats=1 -artifact_prefix="$corpus/" "$corpus" > "$corpus/fuzz.log" 2>&1 || status=$?
+tail -n 8 "$corpus/fuzz.log"
+if [ "$status" -ne 0 ]; then
+  grep -E 'ERROR|SUMMARY|Test unit written' "$corpus/fuzz.log" || true
+  exit 1
+fi
+
+step "benchmark builds and runs one pass"
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZOLM_BUILD_BENCHMARK=ON -DBUILD_TESTING=OFF
+cmake --build build-bench -j"$jobs"
+build-bench/bench/zolm_bench --benchmark_repetitions=1 --benchmark_min_time=0.01 \
+  --benchmark_filter='Warm|First' >/dev/null
+
+step "Windows, 32-bit: the Windows-only code, warnings as errors"
+cmake -S . -B build-mingw32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DZOLM_HOSTUTIL_ONLY=ON -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build build-mingw32 -j"$jobs"
+
+step "Windows, 64-bit: host utility tests under wine"
+cmake -S . -B build-mingw64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DZOLM_HOSTUTIL_ONLY=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build build-mingw64 -j"$jobs"
+sh tests/wine_run.sh build-mingw64/tests/zolm_hostutil_tests.exe build-mingw64/hostutil
+
+step "all passed"

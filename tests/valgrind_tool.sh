@@ -1,0 +1,39 @@
+#!/bin/sh
+# zolm-tao-args under valgrind on the examples and on hostile settings
+# files: the tool may print a vector (0) or report a null result (1), but
+# valgrind must find no error and nothing definitely or indirectly lost.
+set -eu
+tool=$1 examples=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ZOLM_ROOT="$examples" ZOLM_CONFIG_PATH="$examples/etc/conf"
+
+printf '[NameService]\nport=1\n' > "$work/plain.cfg"
+printf '' > "$work/empty.cfg"
+printf '[NameService]\rport=1\r' > "$work/bare-cr.cfg"
+printf '\357\273\277[ORB]\nUseIp=enable\n' > "$work/bom.cfg"
+printf '[ORB]\n=value\n' > "$work/equals.cfg"
+printf '[ORB]\norbext=a\000b\n' > "$work/nul.cfg"
+printf '[ORB]\norbext=-X "unmatched\n' > "$work/quote.cfg"
+head -c 4096 /dev/urandom > "$work/binary.cfg"
+{ printf '[ORB]\norbext='; head -c 1048576 /dev/zero | tr '\0' x; printf '\n'; } > "$work/long-line.cfg"
+awk 'BEGIN { print "[Many]"; for (i = 0; i < 100000; i++) print "k" i "=v" }' > "$work/many-keys.cfg"
+mkdir "$work/directory.cfg"
+
+vg="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect"
+run () {
+  status=0
+  $vg "$tool" "$@" > /dev/null 2> "$work/stderr" || status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
+    echo "valgrind: $* exited $status"; cat "$work/stderr"; exit 1
+  fi
+  echo "ok ($status): $(echo "$*" | cut -c1-100)"
+}
+run -p 9100 -- server -x
+run -c "$examples/etc/conf/tao_ssl.cfg" -p 9100 --ssl-port 9101 -s svc_ssl_half.conf
+run -c "$examples/etc/conf/tao_ssl.cfg" -p 9100 --ssl-port 9101 -s svc_ssl.conf
+for f in "$work"/*.cfg; do
+  run -c "$f" -p 9100 -- server
+  run -c "$f" -p 9100 --ssl-port 9101 -- server
+done
+ZOLM_TAO_DEBUG_QELD=1 run -p 9100 -- '$HOME' "\$$(head -c 5000 /dev/zero | tr '\0' N)"
