@@ -24,7 +24,7 @@ main (int argc, char *argv[])
       std::string const bytes ((std::istreambuf_iterator<char> (in)), {});
       LLVMFuzzerTestOneInput (reinterpret_cast<const uint8_t *> (bytes.data ()),
                               bytes.size ());
-      std::fprintf (stderr, "replayed %s\n", argv[i]);
     }
+  std::printf ("replayed %d inputs\n", argc - 1);
   return 0;
 }

@@ -22,8 +22,9 @@ step "valgrind: test suite"
 # The timing budgets of the hostile input tests scale with the slowdown.
 vg="valgrind -q --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect"
 ZOLM_TEST_SLOWDOWN=100 $vg --error-exitcode=1 build/tests/zolm_tests --gtest_brief=1
-$vg --error-exitcode=1 build/tests/zolm_fuzz_replay fuzz/seeds/* tests/fuzz-regressions/* 2>/dev/null || {
-  echo "valgrind reported errors on the fuzz inputs"; exit 1; }
+set -- fuzz/seeds/*
+if ls tests/fuzz-regressions/* >/dev/null 2>&1; then set -- "$@" tests/fuzz-regressions/*; fi
+$vg --error-exitcode=1 build/tests/zolm_fuzz_replay "$@"
 
 step "valgrind: zolm-tao-args on the examples and hostile files"
 sh tests/valgrind_tool.sh build/tools/zolm-tao-args examples
