@@ -118,25 +118,232 @@ TEST_F (Tool, SslPortWithoutPortListensNowhere)
   EXPECT_EQ (r.out.find ("-ORBEndpoint"), std::string::npos);
 }
 
-TEST_F (Tool, NullResultSaysWhatToLookAt)
+TEST_F (Tool, NullResultIsExplainedByTheFindings)
 {
-  for (auto const &args : { Strings{ "-c", dir_.path () + "/missing.cfg" },
-                            Strings{ "-c", examples + "/etc/conf/tao.cfg", "--ssl-port", "2" } })
+  struct
+  {
+    Strings args;
+    bool config_path_set;
+    std::string finding;
+  } const rows[] = {
+    { { "-c", dir_.path () + "/missing.cfg" }, true, dir_.path () + "/missing.cfg: error: cannot be read" },
+    { { "-c", examples + "/etc/conf/tao.cfg", "--ssl-port", "2" }, false,
+      "ZOLM_CONFIG_PATH: error: not set" },
+  };
+  for (auto const &row : rows)
     {
-      env_.set ("ZOLM_CONFIG_PATH", args.size () > 2 ? std::optional<std::string> ()
-                                                     : examples + "/etc/conf");
-      ToolRun const r = run_tool (args, dir_);
+      env_.set ("ZOLM_CONFIG_PATH", row.config_path_set
+                                      ? std::optional<std::string> (examples + "/etc/conf")
+                                      : std::nullopt);
+      ToolRun const r = run_tool (row.args, dir_);
       EXPECT_EQ (r.status, 1);
       EXPECT_EQ (r.out, "");
-      EXPECT_EQ (line_count (r.err), 1u) << r.err;
-      EXPECT_NE (r.err.find (args[1]), std::string::npos) << r.err;
-      EXPECT_NE (r.err.find ("ZOLM_CONFIG_PATH"), std::string::npos) << r.err;
+      EXPECT_EQ (r.err.rfind ("zolm-tao-args: the library gives no vector for " + row.args[1], 0), 0u)
+        << r.err;
+      EXPECT_NE (r.err.find ("\n" + row.finding), std::string::npos) << r.err;
     }
+}
+
+TEST_F (Tool, JsonAndLineAreTheLibrarysOwn)
+{
+  Zolm_Tao_Cfg cfg;
+  Argv argv ({ "my \"server\"", "-x" });
+  env_.set ("ZOLM_TAO_DEBUG_QELD", "1");
+  ::testing::internal::CaptureStdout ();
+  auto const vector = elements (cfg.TAO_init (argv.get (), "9100", ""));
+  std::string const echo = ::testing::internal::GetCapturedStdout ();
+  env_.set ("ZOLM_TAO_DEBUG_QELD", std::nullopt);
+  ASSERT_TRUE (vector);
+
+  std::string json = "[";
+  for (size_t i = 0; i < vector->size (); ++i)
+    {
+      std::string escaped;
+      for (char c : (*vector)[i])
+        escaped += c == '"' || c == '\\' ? std::string ("\\") + c : std::string (1, c);
+      json += (i ? ", \"" : "\"") + escaped + "\"";
+    }
+  ToolRun const j = run_tool ({ "--json", "-p", "9100", "my \"server\"", "-x" }, dir_);
+  EXPECT_EQ (j.status, 0);
+  EXPECT_EQ (j.out, json + "]\n");
+
+  ToolRun const l = run_tool ({ "--line", "-p", "9100", "my \"server\"", "-x" }, dir_);
+  EXPECT_EQ (l.status, 0);
+  EXPECT_EQ ("tao param1: " + l.out, echo.substr (0, echo.find ('\n') + 1));
+}
+
+TEST_F (Tool, ExplainNamesWhereEachOptionCameFrom)
+{
+  std::string const cfg_file = dir_.write ("tao.cfg", "[NameService]\nhostname=ns\nport=900\n"
+                                                      "ListenIpAddrs=127.0.0.1\n[ORB]\n"
+                                                      "UseIp=Enable\norbext=-ORBNodelay 1\n");
+  ToolRun const r = run_tool ({ "--explain", "-c", cfg_file, "-p", "9100", "server" }, dir_);
+  EXPECT_EQ (r.status, 0) << r.err;
+  for (std::string const &expected : Strings{
+         "-\tserver\tthe command line",
+         "-ORBInitRef\tNameService=corbaloc:iiop:ns:900/NameService\thost from " + cfg_file
+           + ":2 [NameService] hostname, port from " + cfg_file + ":3 [NameService] port",
+         "-ORBEndpoint\tiiop://127.0.0.1:9100\taddress from " + cfg_file
+           + ":4 [NameService] ListenIpAddrs, port from the command line (-p)",
+         "-ORBSvcConf\t" + examples + "/etc/conf/svc.conf\tZOLM_CONFIG_PATH",
+         "-\t-ORBNodelay\t" + cfg_file + ":7 [ORB] orbext",
+         cfg_file + ":6 [ORB] UseIp = Enable:\toff, only the exact text \"enable\" switches on" })
+    EXPECT_NE (r.out.find (expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+namespace
+{
+  struct CheckCase
+  {
+    const char *name;
+    std::string settings;
+    Environment::Values env;
+    Strings args;
+    std::string where; // "{file}" for the settings file
+    int line;
+    const char *severity;
+    std::string words;
+  };
+
+  void PrintTo (const CheckCase &c, std::ostream *os) { *os << c.name; }
+
+  const char clean[] = "[NameService]\nhostname=ns\nport=900\n";
+  const std::string four_thousand_entries = [] {
+    std::string text = "[ORB]\n";
+    for (int i = 0; i < 4100; ++i)
+      text += "UseIp=enable\n";
+    return text;
+  }();
+
+  const CheckCase check_cases[] = {
+    { "byte_order_mark", "\xef\xbb\xbf[ORB]\nUseIp=enable\n", {}, {}, "{file}", 1, "error",
+      "byte order mark" },
+    { "line_without_equals", "[ORB]\nUseIp\n", {}, {}, "{file}", 2, "error", "has no '='" },
+    { "key_before_section", "port=900\n", {}, {}, "{file}", 1, "error", "before any section" },
+    { "header_without_bracket", "[ORB\nUseIp=enable\n", {}, {}, "{file}", 1, "error",
+      "without ']'" },
+    { "line_too_long", "[ORB]\norbext=" + std::string (4090, 'x') + "\n", {}, {}, "{file}", 2,
+      "error", "at most 4094" },
+    { "nul_byte", std::string ("[ORB]\norbext=a\0b\n", 16), {}, {}, "{file}", 2, "error",
+      "NUL byte" },
+    { "bare_cr_line_ends", "[ORB]\rUseIp=enable\r", {}, {}, "{file}", 1, "error",
+      "carriage return" },
+    { "line_starting_with_equals", "[ORB]\n=enable\n", {}, {}, "{file}", 2, "error",
+      "starts with '='" },
+    { "too_many_entries", four_thousand_entries, {}, {}, "{file}", 4097, "error",
+      "more than 4096 entries" },
+    { "section_in_other_case", "[orb]\nUseIp=enable\n", {}, {}, "{file}", 1, "warning",
+      "the library reads [ORB]" },
+    { "sections_differing_in_case", "[ORB]\nUseIp=enable\n[orb]\n", {}, {}, "{file}", 3,
+      "error", "differ only in letter case" },
+    { "key_in_other_case", "[NameService]\nsslPort=901\n", {}, {}, "{file}", 2, "warning",
+      "reads 'sslport' (names are case-sensitive)" },
+    { "near_miss_key", "[NameService]\nListenIPAddr=127.0.0.1\n", {}, {}, "{file}", 2,
+      "warning", "reads 'ListenIpAddrs'" },
+    { "near_miss_debug_level", "[Debug]\nDebuglevel=2\n", {}, {}, "{file}", 2, "warning",
+      "reads 'DebugLevel'" },
+    { "unknown_key", "[ORB]\nfoo=1\n", {}, {}, "{file}", 2, "warning", "not a setting of [ORB]" },
+    { "unknown_section", "[Extra]\nfoo=1\n", {}, {}, "{file}", 1, "warning",
+      "not one the library reads" },
+    { "switch_capitalised", "[ORB]\nUseIp=Enable\n", {}, {}, "{file}", 2, "warning",
+      "only the exact text \"enable\"" },
+    { "switch_trailing_space", "[NameService]\nListenAllIp=\"enable \"\n", {}, {}, "{file}", 2,
+      "warning", "only the exact text \"enable\"" },
+    { "switch_upper_case", "[ORB]\nUseIp=ENABLE\n", {}, {}, "{file}", 2, "warning", "write UseIp=enable" },
+    { "switch_yes", "[NameService]\nssl=yes\nsslport=901\n", {}, {}, "{file}", 2, "warning",
+      "write ssl=enable" },
+    { "switch_on", "[ORB]\nUseIp=on\n", {}, {}, "{file}", 2, "warning", "is off" },
+    { "switch_true", "[ORB]\nUseIp=true\n", {}, {}, "{file}", 2, "warning", "is off" },
+    { "switch_one", "[ORB]\nUseIp=1\n", {}, {}, "{file}", 2, "warning", "is off" },
+    { "inline_comment", "[ORB]\norbext=-ORBNodelay 1 ; fast\n", {}, {}, "{file}", 2, "warning",
+      "comments too" },
+    { "port_not_a_number", "[NameService]\nport=90o\n", {}, {}, "{file}", 2, "error",
+      "from 1 to 65535" },
+    { "port_out_of_range", "[NameService]\nport=70000\n", {}, {}, "{file}", 2, "error",
+      "from 1 to 65535" },
+    { "sslport_zero", "[NameService]\nsslport=0\n", {}, {}, "{file}", 2, "error",
+      "sslport = \"0\"" },
+    { "debug_level_not_integer", "[Debug]\nDebugLevel=2x\n", {}, {}, "{file}", 2, "warning",
+      "the ORB gets \"2x\" as written" },
+    { "ssl_without_sslport", "[NameService]\nssl=enable\n", {}, {}, "{file}", 2, "error",
+      "sslport is empty" },
+    { "orbext_unmatched_quote", "[ORB]\norbext=-ORBSvcConfDirective \"static x\n", {}, {},
+      "{file}", 2, "error", "unmatched quote" },
+    { "orbext_dollar", "[ORB]\norbext=-ORBListenEndpoints $ENDPOINT\n", {}, {}, "{file}", 2,
+      "warning", "\"$ENDPOINT\"" },
+    { "orbext_second_naming_reference",
+      "[ORB]\norbext=-ORBInitRef NameService=corbaloc:iiop:h:1/NameService\n", {}, {}, "{file}", 2,
+      "error", "repeats -ORBInitRef NameService" },
+    { "hostname_with_space", "[NameService]\nhostname=\"name server\"\n", {}, {}, "{file}", 2,
+      "error", "holds white space" },
+    { "address_with_space", "[NameService]\nListenIpAddrs=127.0.0.1,\"my host\"\n", {}, {},
+      "{file}", 2, "error", "holds white space" },
+    { "address_not_of_this_host", "[NameService]\nListenIpAddrs=127.0.0.1,203.0.113.7\n", {}, {},
+      "{file}", 2, "error", "203.0.113.7 is not an address of this host" },
+    { "config_path_unset", clean, { { "ZOLM_CONFIG_PATH", std::nullopt } }, {},
+      "ZOLM_CONFIG_PATH", 0, "error", "not set or empty" },
+    { "config_path_not_a_directory", clean, { { "ZOLM_CONFIG_PATH", "/nonexistent/cfg" } }, {},
+      "ZOLM_CONFIG_PATH", 0, "error", "is not a directory" },
+    { "root_empty", clean, { { "ZOLM_ROOT", "" } }, {}, "ZOLM_ROOT", 0, "error",
+      "not set or empty" },
+    { "root_not_a_directory", clean, { { "ZOLM_ROOT", "/nonexistent/root" } }, {}, "ZOLM_ROOT", 0,
+      "warning", "is not a directory" },
+    { "service_configuration_missing", clean, {}, { "-s", "absent.conf" },
+      ZOLM_EXAMPLES_DIR "/etc/conf/absent.conf", 0, "error", "does not exist" },
+    { "log_directory_missing", std::string (clean) + "[Debug]\nDebugLevel=1\n",
+      { { "ZOLM_ROOT", "{dir}" } }, {}, "ZOLM_ROOT", 0, "warning", "log directory" },
+  };
+}
+
+class ToolCheck : public Tool, public ::testing::WithParamInterface<CheckCase>
+{
+};
+
+TEST_P (ToolCheck, ReportsTheMistakeAtItsLine)
+{
+  CheckCase const &c = GetParam ();
+  for (auto const &v : c.env)
+    env_.set (v.first, v.second && *v.second == "{dir}" ? dir_.path () : v.second);
+  std::string const file = dir_.write ("tao.cfg", c.settings);
+  Strings args = { "--check", "-c", file };
+  args.insert (args.end (), c.args.begin (), c.args.end ());
+  ToolRun const r = run_tool (args, dir_);
+  std::string const where = c.where == "{file}" ? file : c.where;
+  std::string const prefix =
+    where + (c.line ? ":" + std::to_string (c.line) : std::string ()) + ": " + c.severity + ": ";
+  EXPECT_EQ (line_count (r.out), 1u) << r.out;
+  EXPECT_EQ (r.out.rfind (prefix, 0), 0u) << r.out;
+  EXPECT_NE (r.out.find (c.words), std::string::npos) << r.out;
+  EXPECT_EQ (r.status, std::string (c.severity) == "error" ? 1 : 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ToolCheck, ::testing::ValuesIn (check_cases),
+                          [] (auto const &info) { return std::string (info.param.name); });
+
+TEST_F (Tool, CheckFindsNothingInTheExamples)
+{
+  for (const char *file : { "tao.cfg", "tao_ssl.cfg" })
+    for (Strings const &extra : { Strings{}, Strings{ "--ssl-port", "9101", "-s", "svc_ssl.conf" } })
+      {
+        Strings args = { "--check", "-c", examples + "/etc/conf/" + file, "-p", "9100" };
+        args.insert (args.end (), extra.begin (), extra.end ());
+        ToolRun const r = run_tool (args, dir_);
+        EXPECT_EQ (r.status, 0) << file;
+        EXPECT_EQ (r.out, "") << file;
+      }
+}
+
+TEST_F (Tool, CheckOfAMissingFileIsAnError)
+{
+  ToolRun const r = run_tool ({ "--check", "-c", dir_.path () + "/absent.cfg" }, dir_);
+  EXPECT_EQ (r.status, 1);
+  EXPECT_EQ (r.out.rfind (dir_.path () + "/absent.cfg: error: cannot be read", 0), 0u) << r.out;
 }
 
 TEST_F (Tool, UsageErrorsAreOneLineAndExitTwo)
 {
   for (auto const &args : { Strings{ "-q" }, Strings{ "-c" }, Strings{ "--ssl-port", "x" },
+                            Strings{ "--json", "--check" },
                             Strings{ "--ssl-port", "1", "-p", "12a" },
                             Strings{ "--ssl-port", "99999999999" },
                             Strings{ "--ssl-port", "" } })
@@ -153,7 +360,8 @@ TEST_F (Tool, HelpAndVersion)
   ToolRun const help = run_tool ({ "--help" }, dir_);
   EXPECT_EQ (help.status, 0);
   for (const char *option : { "-c FILE", "-p PORT", "-s SVCCONF", "--ssl-port", "--help",
-                              "--version", "Exit status" })
+                              "--version", "--json", "--line", "--explain", "--check",
+                              "Exit status" })
     EXPECT_NE (help.out.find (option), std::string::npos) << option;
   ToolRun const version = run_tool ({ "--version" }, dir_);
   EXPECT_EQ (version.status, 0);

@@ -1,25 +1,41 @@
-// zolm-tao-args: prints the ORB argument vector that Zolm_Tao_Cfg gives a
-// server for a settings file, one element per line.
+// zolm-tao-args: shows, explains and checks the ORB argument vector that
+// Zolm_Tao_Cfg gives a server for a settings file and the environment.
+// The vector shown is always the library's own.
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Zolm_Tao_Cfg.h"
+
+#include "Explain.h"
+#include "SettingsCheck.h"
+#include "SettingsFile.h"
 
 namespace
 {
   const char usage[] =
-    "usage: zolm-tao-args [-c FILE] [-p PORT] [-s SVCCONF] [--ssl-port N]"
-    " [--] [ARG...]\n";
+    "usage: zolm-tao-args [--json | --line | --explain | --check] [-c FILE] [-p PORT]\n"
+    "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
 
   const char help[] =
-    "Prints the ORB arguments a server gets from its settings file and the\n"
-    "environment (ZOLM_CONFIG_PATH, ZOLM_ROOT), one element per line.\n"
+    "Shows the ORB arguments a server gets from its settings file and the\n"
+    "environment (ZOLM_CONFIG_PATH, ZOLM_ROOT), as the library gives them.\n"
     "\n"
+    "  (default)      one element of the vector per line\n"
+    "  --json         the vector as a JSON array of strings\n"
+    "  --line         the option line, as the library's echo prints it\n"
+    "  --explain      each option beside where it came from, then the settings\n"
+    "                 that gave nothing and why\n"
+    "  --check        report every problem of the settings and the environment\n"
+    "                 as FILE:LINE: error|warning: ...\n"
     "  -c FILE        settings file (default: $ZOLM_ROOT/etc/conf/tao.cfg)\n"
     "  -p PORT        listen port (default: none; with --ssl-port: 0)\n"
     "  -s SVCCONF     service configuration file below ZOLM_CONFIG_PATH\n"
@@ -28,8 +44,25 @@ namespace
     "  --version      show the version and exit\n"
     "  ARG...         the server's own arguments, placed first\n"
     "\n"
-    "Exit status: 0 the vector was printed, 1 the library gave no vector,\n"
-    "2 usage error.\n";
+    "When the library gives no vector, the problems that explain it are\n"
+    "printed on standard error.\n"
+    "\n"
+    "Exit status: 0 success (--check: no error, warnings allowed); 1 the\n"
+    "library gave no vector (--check: an error was found); 2 usage error.\n";
+
+  enum Mode { LINES, JSON, LINE, EXPLAIN, CHECK };
+
+  struct Options
+  {
+    Mode mode = LINES;
+    const char *cfg_file = 0;
+    const char *port = 0;
+    const char *ssl_port = 0;
+    int port_number = 0;
+    int ssl_port_number = 0;
+    std::string svc_conf;
+    std::vector<std::string> args;
+  };
 
   int usage_error (const std::string &message)
   {
@@ -49,87 +82,298 @@ namespace
     value = static_cast<int> (number);
     return true;
   }
+
+  // 0 to go on, else the exit status.
+  int parse (int argc, char *argv[], Options &o)
+  {
+    int i = 1;
+    for (; i < argc; ++i)
+      {
+        std::string const arg = argv[i];
+        if (arg == "--help")
+          {
+            std::cout << usage << "\n" << help;
+            return -1;
+          }
+        if (arg == "--version")
+          {
+            std::cout << "zolm-tao-args " ZOLM_VERSION "\n";
+            return -1;
+          }
+        if (arg == "--")
+          {
+            ++i;
+            break;
+          }
+        Mode const modes[] = { JSON, LINE, EXPLAIN, CHECK };
+        const char *const names[] = { "--json", "--line", "--explain", "--check" };
+        bool is_mode = false;
+        for (int m = 0; m < 4; ++m)
+          if (arg == names[m])
+            {
+              if (o.mode != LINES && o.mode != modes[m])
+                return usage_error ("choose one of --json, --line, --explain and --check");
+              o.mode = modes[m];
+              is_mode = true;
+            }
+        if (is_mode)
+          continue;
+        bool const takes_value = arg == "-c" || arg == "-p" || arg == "-s" || arg == "--ssl-port";
+        if (!takes_value)
+          {
+            if (arg.size () > 1 && arg[0] == '-')
+              return usage_error ("unknown option '" + arg + "'");
+            break;
+          }
+        if (i + 1 >= argc)
+          return usage_error ("option '" + arg + "' needs a value");
+        const char *value = argv[++i];
+        if (arg == "-c")
+          o.cfg_file = value;
+        else if (arg == "-p")
+          o.port = value;
+        else if (arg == "-s")
+          o.svc_conf = value;
+        else
+          o.ssl_port = value;
+      }
+    for (; i < argc; ++i)
+      o.args.push_back (argv[i]);
+    if (o.ssl_port != 0)
+      {
+        if (o.port != 0 && !whole_number (o.port, o.port_number))
+          return usage_error (std::string ("-p needs a whole number, not '") + o.port + "'");
+        if (!whole_number (o.ssl_port, o.ssl_port_number))
+          return usage_error (std::string ("--ssl-port needs a whole number, not '")
+                              + o.ssl_port + "'");
+      }
+    return 0;
+  }
+
+  /// The library's vector and its echo, for one call as the options say.
+  struct Result
+  {
+    bool made = false;
+    std::vector<std::string> vector;
+    std::string line;  // the option line from the echo
+    size_t caller_count = 0;
+  };
+
+  Result call_library (const Options &o)
+  {
+    std::vector<std::string> args = o.args;
+    std::vector<char *> argv;
+    for (auto &a : args)
+      argv.push_back (&a[0]);
+    argv.push_back (0);
+    char **caller = args.empty () ? 0 : argv.data ();
+
+    // The echo goes to standard output: catch it in an unnamed file.
+    const char *echo = std::getenv ("ZOLM_TAO_DEBUG_QELD");
+    std::string const saved_echo = echo ? echo : "";
+    std::cout.flush ();
+    std::fflush (stdout);
+    FILE *capture = std::tmpfile ();
+    int const saved_stdout = ::dup (1);
+    if (capture && saved_stdout >= 0)
+      {
+        ::setenv ("ZOLM_TAO_DEBUG_QELD", "1", 1);
+        ::dup2 (::fileno (capture), 1);
+      }
+
+    Zolm_Tao_Cfg cfg (o.cfg_file);
+    std::unique_ptr<ACE_ARGV> made (
+      o.ssl_port ? cfg.TAO_init (caller, o.port_number, o.svc_conf, o.ssl_port_number)
+                 : cfg.TAO_init (caller, o.port, o.svc_conf));
+
+    std::cout.flush ();
+    std::fflush (stdout);
+    if (saved_stdout >= 0)
+      {
+        ::dup2 (saved_stdout, 1);
+        ::close (saved_stdout);
+      }
+    if (echo)
+      ::setenv ("ZOLM_TAO_DEBUG_QELD", saved_echo.c_str (), 1);
+    else
+      ::unsetenv ("ZOLM_TAO_DEBUG_QELD");
+
+    Result r;
+    if (capture)
+      {
+        std::rewind (capture);
+        std::string text;
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread (chunk, 1, sizeof chunk, capture)) > 0)
+          text.append (chunk, got);
+        std::fclose (capture);
+        for (const char *tag : { "tao param1: ", "tao param2: " })
+          if (text.compare (0, std::strlen (tag), tag) == 0)
+            r.line = text.substr (std::strlen (tag), text.find ('\n') - std::strlen (tag));
+        // The server asked for the echo itself: give it back as it came.
+        if (saved_echo == "1")
+          std::cout << text;
+      }
+    if (!made)
+      return r;
+    r.made = true;
+    for (int i = 0; i < made->argc (); ++i)
+      r.vector.push_back (made->argv ()[i]);
+    if (caller)
+      {
+        ACE_ARGV joined (caller, true, false);
+        if (joined.buf ())
+          {
+            ACE_ARGV split (joined.buf (), true);
+            r.caller_count = static_cast<size_t> (split.argc ());
+          }
+      }
+    return r;
+  }
+
+  std::string json_string (const std::string &text)
+  {
+    std::string out = "\"";
+    for (unsigned char c : text)
+      {
+        if (c == '"' || c == '\\')
+          out += '\\', out += static_cast<char> (c);
+        else if (c < 0x20 || c == 0x7f)
+          {
+            char buf[8];
+            std::snprintf (buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+          }
+        else
+          out += static_cast<char> (c);
+      }
+    return out + "\"";
+  }
+
+  void print (std::ostream &out, const Finding &f)
+  {
+    out << f.where;
+    if (f.line > 0)
+      out << ':' << f.line;
+    out << (f.error ? ": error: " : ": warning: ") << f.text << '\n';
+  }
+
+  CallShape shape_of (const Options &o, const SettingsFile &file)
+  {
+    CallShape call;
+    call.secure = o.ssl_port != 0;
+    call.svc_conf = o.svc_conf;
+    const SettingsEntry *ssl = file.find ("NameService", "ssl");
+    bool const ssl_on = ssl && ssl->value == "enable";
+    call.listens = call.secure ? (!ssl_on || o.port_number != 0) : o.port != 0;
+    return call;
+  }
+
+  std::vector<Finding> findings_for (const Options &o, const SettingsFile &file,
+                                     const Result &r)
+  {
+    std::vector<Finding> found = check_settings (file, shape_of (o, file));
+    bool any_error = false;
+    for (auto const &f : found)
+      any_error = any_error || f.error;
+    if (!r.made && !any_error)
+      found.push_back ({ file.path, 0, true,
+                         "the library gives no vector, for a reason not found here; "
+                         "check the file and the environment" });
+    return found;
+  }
+
+  void table (const std::vector<std::vector<std::string>> &rows, bool aligned)
+  {
+    std::vector<size_t> widths;
+    for (auto const &row : rows)
+      for (size_t c = 0; c < row.size (); ++c)
+        {
+          if (widths.size () <= c)
+            widths.push_back (0);
+          widths[c] = std::max (widths[c], row[c].size ());
+        }
+    for (auto const &row : rows)
+      {
+        for (size_t c = 0; c < row.size (); ++c)
+          {
+            std::cout << row[c];
+            if (c + 1 < row.size ())
+              std::cout << (aligned ? std::string (widths[c] - row[c].size () + 2, ' ')
+                                    : std::string ("\t"));
+          }
+        std::cout << '\n';
+      }
+  }
+
+  void show_explanation (const Explanation &e)
+  {
+    bool const terminal = ::isatty (1);
+    std::vector<std::vector<std::string>> rows;
+    if (terminal)
+      rows.push_back ({ "OPTION", "VALUE", "FROM" });
+    for (auto const &o : e.origins)
+      rows.push_back ({ o.option.empty () ? "-" : o.option, o.value, o.source });
+    table (rows, terminal);
+    if (e.unused.empty ())
+      return;
+    std::cout << "\nread, but gave nothing:\n";
+    rows.clear ();
+    for (auto const &u : e.unused)
+      rows.push_back ({ u.where + ":", u.why });
+    table (rows, terminal);
+  }
 }
 
 int
 main (int argc, char *argv[])
 {
-  const char *cfg_file = 0;
-  const char *port = 0;
-  const char *ssl_port = 0;
-  std::string svc_conf;
-  std::vector<char *> caller_args;
+  Options o;
+  if (int const status = parse (argc, argv, o))
+    return status < 0 ? 0 : status;
 
-  int i = 1;
-  for (; i < argc; ++i)
+  Result const r = call_library (o);
+  SettingsFile const file = SettingsFile::read (settings_path (o.cfg_file));
+
+  if (o.mode == CHECK)
     {
-      std::string const arg = argv[i];
-      if (arg == "--help")
+      std::vector<Finding> const found = findings_for (o, file, r);
+      bool error = false;
+      for (auto const &f : found)
         {
-          std::cout << usage << "\n" << help;
-          return 0;
+          print (std::cout, f);
+          error = error || f.error;
         }
-      if (arg == "--version")
-        {
-          std::cout << "zolm-tao-args " ZOLM_VERSION "\n";
-          return 0;
-        }
-      if (arg == "--")
-        {
-          ++i;
-          break;
-        }
-      bool const takes_value = arg == "-c" || arg == "-p" || arg == "-s"
-                               || arg == "--ssl-port";
-      if (!takes_value)
-        {
-          if (arg.size () > 1 && arg[0] == '-')
-            return usage_error ("unknown option '" + arg + "'");
-          break;
-        }
-      if (i + 1 >= argc)
-        return usage_error ("option '" + arg + "' needs a value");
-      const char *value = argv[++i];
-      if (arg == "-c")
-        cfg_file = value;
-      else if (arg == "-p")
-        port = value;
-      else if (arg == "-s")
-        svc_conf = value;
-      else
-        ssl_port = value;
+      return error ? 1 : 0;
     }
-  for (; i < argc; ++i)
-    caller_args.push_back (argv[i]);
-  caller_args.push_back (0);
-
-  int port_number = 0;
-  int ssl_port_number = 0;
-  if (ssl_port != 0)
+  if (!r.made)
     {
-      if (port != 0 && !whole_number (port, port_number))
-        return usage_error (std::string ("-p needs a whole number, not '")
-                            + port + "'");
-      if (!whole_number (ssl_port, ssl_port_number))
-        return usage_error (std::string ("--ssl-port needs a whole number, not '")
-                            + ssl_port + "'");
-    }
-
-  Zolm_Tao_Cfg cfg (cfg_file);
-  char **args = caller_args.size () > 1 ? caller_args.data () : 0;
-  ACE_ARGV *result =
-    ssl_port != 0
-      ? cfg.TAO_init (args, port_number, svc_conf, ssl_port_number)
-      : cfg.TAO_init (args, port, svc_conf);
-  if (result == 0)
-    {
-      std::cerr << "zolm-tao-args: no ORB arguments: check the settings file "
-                << (cfg_file ? cfg_file : "$ZOLM_ROOT/etc/conf/tao.cfg")
-                << " and that ZOLM_CONFIG_PATH and ZOLM_ROOT are set\n";
+      std::cerr << "zolm-tao-args: the library gives no vector for " << file.path << ":\n";
+      for (auto const &f : findings_for (o, file, r))
+        if (f.error)
+          print (std::cerr, f);
       return 1;
     }
-  for (int n = 0; n < result->argc (); ++n)
-    std::cout << result->argv ()[n] << '\n';
-  delete result;
+  switch (o.mode)
+    {
+    case JSON:
+      {
+        std::cout << '[';
+        for (size_t i = 0; i < r.vector.size (); ++i)
+          std::cout << (i ? ", " : "") << json_string (r.vector[i]);
+        std::cout << "]\n";
+        break;
+      }
+    case LINE:
+      std::cout << r.line << '\n';
+      break;
+    case EXPLAIN:
+      show_explanation (explain (r.vector, r.caller_count, file, shape_of (o, file)));
+      break;
+    default:
+      for (auto const &element : r.vector)
+        std::cout << element << '\n';
+    }
   return 0;
 }

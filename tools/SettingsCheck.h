@@ -1,0 +1,31 @@
+// The checks of zolm-tao-args --check: the settings file, the environment
+// and the files they name, each problem with what to do about it.
+#ifndef ZOLM_SETTINGS_CHECK_H
+#define ZOLM_SETTINGS_CHECK_H
+
+#include <string>
+#include <vector>
+
+#include "SettingsFile.h"
+
+/// How the server calls the library: which entry, and with what.
+struct CallShape
+{
+  bool secure = false;      // the four-argument entry (--ssl-port)
+  bool listens = false;     // a listen port is given
+  std::string svc_conf;     // the service configuration name, or empty
+};
+
+/// Every problem found, errors and warnings, in file order, then those of
+/// the environment.
+std::vector<Finding> check_settings (const SettingsFile &file, const CallShape &call);
+
+/// True when the numeric @a address belongs to one of this host's own
+/// interfaces (a loopback interface's whole network counts); no lookup.
+bool is_local_address (const std::string &address);
+
+/// The local addresses the ORB can listen on (numeric, from the host's own
+/// interfaces; no lookup).
+std::vector<std::string> local_addresses ();
+
+#endif
