@@ -150,8 +150,11 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
   std::string const settings = dir + "/tao.cfg";
   write_file (settings, data + at, size - at);
   std::string const svc_name = confined (fields[5]);
-  if (flag ('s') && !svc_name.empty ())
-    write_file (dir + "/" + svc_name, data + at, size - at);
+  std::string const svc_file = dir + "/" + svc_name;
+  bool const write_svc = flag ('s') && !svc_name.empty () && svc_name != "."
+                         && svc_name != ".." && svc_name != "tao.cfg";
+  if (write_svc)
+    write_file (svc_file, data + at, size - at);
 
   std::string const config_path = dir + confined (fields[1]);
   std::string const root = work_dir + "/r" + confined (fields[2]);
@@ -210,9 +213,12 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
              args_plain);
     checked (secure_cfg.TAO_init (caller, port, svc_name, ssl_port), can_succeed, args,
              args_plain);
-    secure_cfg.isHalfSecurity (ACE_CString ((dir + "/" + svc_name).c_str ()), false);
+    secure_cfg.isHalfSecurity (ACE_CString (svc_file.c_str ()), false);
   }
   listing (work_dir, after);
   check (before == after, "the library wrote to the file system");
+  // Files left from earlier inputs would slow every later listing.
+  if (write_svc)
+    ::unlink (svc_file.c_str ());
   return 0;
 }
