@@ -302,6 +302,10 @@ namespace
       ratio ("first call / floor", time ("BM_FirstCall") / time ("BM_FirstCall_Floor"), 1.2);
       flatness ("BM_ListenAddresses", { 10, 100, 300 }, "listen address");
       flatness ("BM_CallerArgs", { 10, 100, 1000, 10000 }, "caller argument");
+      std::printf ("the floors, for comparison:\n");
+      flatness ("BM_ListenAddresses_Floor", { 10, 100, 300 }, "listen address (floor)", false);
+      flatness ("BM_CallerArgs_Floor", { 10, 100, 1000, 10000 }, "caller argument (floor)",
+                false);
       std::printf ("%-46s %8.0f ns\n", "first call: reading the file to check it",
                    time ("BM_SettingsCheckRead"));
       std::printf ("%s\n", failed_ ? "some target missed" : "all targets met");
@@ -327,7 +331,7 @@ namespace
     // The cost of each item beyond the first size, up to each larger size:
     // linear growth keeps it flat (largest over smallest within 1.5).
     void flatness (const std::string &name, const std::vector<int> &sizes,
-                   const std::string &item)
+                   const std::string &item, bool counted = true)
     {
       double lowest = 0, highest = 0;
       for (size_t i = 1; i < sizes.size (); ++i)
@@ -343,8 +347,11 @@ namespace
           lowest = i == 1 ? per_item : std::min (lowest, per_item);
           highest = std::max (highest, per_item);
         }
-      ratio ("per " + item + ": largest / smallest", lowest > 0 ? highest / lowest : 0,
-             1.5);
+      if (counted)
+        ratio ("per " + item + ": largest / smallest", lowest > 0 ? highest / lowest : 0, 1.5);
+      else
+        std::printf ("%-46s %8.3f\n", ("per " + item + ": largest / smallest").c_str (),
+                     lowest > 0 ? highest / lowest : 0);
     }
 
     std::map<std::string, double> times_;
