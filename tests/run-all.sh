@@ -48,13 +48,16 @@ trap 'rm -rf "$corpus"' EXIT
 cp fuzz/seeds/* "$corpus"/
 if ls tests/fuzz-regressions/* >/dev/null 2>&1; then cp tests/fuzz-regressions/* "$corpus"/; fi
 # Any crash, leak, timeout or sanitizer report ends the run with an error;
-# the input is saved in the corpus folder, to be kept in tests/fuzz-regressions.
+# the input is saved in build-fuzz/artifacts, to be kept in
+# tests/fuzz-regressions with its fix.
 status=0
+mkdir -p build-fuzz/artifacts
 build-fuzz/fuzz/zolm_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
-  -print_final_stats=1 -artifact_prefix="$corpus/" "$corpus" > "$corpus/fuzz.log" 2>&1 || status=$?
-tail -n 8 "$corpus/fuzz.log"
+  -print_final_stats=1 -artifact_prefix="$PWD/build-fuzz/artifacts/" "$corpus" \
+  > build-fuzz/fuzz.log 2>&1 || status=$?
+tail -n 8 build-fuzz/fuzz.log
 if [ "$status" -ne 0 ]; then
-  grep -E 'ERROR|SUMMARY|Test unit written' "$corpus/fuzz.log" || true
+  grep -E 'ERROR|SUMMARY|Test unit written|Base64' build-fuzz/fuzz.log || true
   exit 1
 fi
 
