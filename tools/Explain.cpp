@@ -64,6 +64,9 @@ namespace
       return "address from " + where + ", " + port;
     }
 
+    /// Which reference the vector holds, for the settings it leaves unused.
+    void reference_was (bool ssliop) { ssliop_ = ssliop; }
+
     void unused (Explanation &out) const
     {
       bool const ssl_on = value ("NameService", "ssl") == "enable";
@@ -79,14 +82,14 @@ namespace
               out.unused.push_back ({ where, "overridden by line " + std::to_string (last->line) });
               continue;
             }
-          std::string why = reason (e, ssl_on, secure);
+          std::string why = reason (e, secure);
           if (!why.empty ())
             out.unused.push_back ({ where, why });
         }
     }
 
   private:
-    std::string reason (const SettingsEntry &e, bool ssl_on, bool secure) const
+    std::string reason (const SettingsEntry &e, bool secure) const
     {
       static const char only_enable[] = "off, only the exact text \"enable\" switches on";
       std::string const &s = e.section, &k = e.key, &v = e.value;
@@ -104,8 +107,10 @@ namespace
         return "not used: ListenAllIp=enable listens on all addresses";
       if (s == "Debug" && k == "DebugLevel" && std::atoi (v.c_str ()) < 1)
         return "no debug options: the level must be 1 or more";
-      if (s == "NameService" && k == "sslport" && secure && !ssl_on)
-        return "not used: ssl is off";
+      if (s == "NameService" && k == "sslport" && secure && !ssliop_)
+        return "not used: the Naming Service is reached over IIOP (half secure), on port";
+      if (s == "NameService" && k == "port" && secure && ssliop_)
+        return "not used: fully secure, the Naming Service is reached over SSLIOP on sslport";
       bool const known = (s == "NameService"
                           && (k == "hostname" || k == "port" || k == "ListenAllIp"
                               || k == "ListenIpAddrs" || k == "sslport" || k == "ssl"))
@@ -118,6 +123,7 @@ namespace
 
     const SettingsFile &file_;
     const CallShape &call_;
+    bool ssliop_ = false;
   };
 }
 
@@ -125,7 +131,7 @@ Explanation
 explain (const std::vector<std::string> &vector, size_t caller_count,
          const SettingsFile &file, const CallShape &call)
 {
-  Explainer const x (file, call);
+  Explainer x (file, call);
   Explanation out;
   size_t i = 0;
   for (; i < caller_count && i < vector.size (); ++i)
@@ -141,7 +147,10 @@ explain (const std::vector<std::string> &vector, size_t caller_count,
     return false;
   };
   if (i + 1 < vector.size () && vector[i] == "-ORBInitRef")
-    take ("-ORBInitRef", x.reference (vector[i + 1]));
+    {
+      x.reference_was (vector[i + 1].find ("corbaloc:ssliop:") != std::string::npos);
+      take ("-ORBInitRef", x.reference (vector[i + 1]));
+    }
   while (take ("-ORBEndpoint", x.endpoint ()))
     ;
   bool const handed_over = call.secure && x.value ("NameService", "ssl") != "enable";
