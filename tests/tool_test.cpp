@@ -191,6 +191,28 @@ TEST_F (Tool, ExplainNamesWhereEachOptionCameFrom)
     EXPECT_NE (r.out.find (expected), std::string::npos) << expected << "\n" << r.out;
 }
 
+TEST_F (Tool, ExplainSaysWhichPortTheSecureReferenceLeavesUnused)
+{
+  std::string const cfg_file = examples + "/etc/conf/tao_ssl.cfg";
+  struct
+  {
+    const char *svc;
+    std::string expected;
+  } const rows[] = {
+    { "svc_ssl_half.conf", ":8 [NameService] sslport = 2810:\tnot used: the Naming Service is "
+                           "reached over IIOP" },
+    { "svc_ssl.conf", ":5 [NameService] port = 2809:\tnot used: fully secure" },
+  };
+  for (auto const &row : rows)
+    {
+      ToolRun const r = run_tool ({ "--explain", "-c", cfg_file, "-p", "9100", "--ssl-port",
+                                    "9101", "-s", row.svc },
+                                  dir_);
+      EXPECT_EQ (r.status, 0) << r.err;
+      EXPECT_NE (r.out.find (cfg_file + row.expected), std::string::npos) << r.out;
+    }
+}
+
 namespace
 {
   struct CheckCase
