@@ -22,6 +22,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,16 @@ namespace
       }
     return owned;
   }
+
+  int remove_entry (const char *path, const struct stat *, int, struct FTW *)
+  {
+    return ::remove (path);
+  }
+
+  void remove_work_dir ()
+  {
+    ::nftw (work_dir.c_str (), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+  }
 }
 
 extern "C" int
@@ -121,6 +132,7 @@ LLVMFuzzerInitialize (int *, char ***)
   char templ[] = "/tmp/zolm-fuzz-XXXXXX";
   check (::mkdtemp (templ) != 0, "mkdtemp");
   work_dir = templ;
+  std::atexit (remove_work_dir);
   ::mkdir ((work_dir + "/d").c_str (), 0700);
   // The echo would flood the fuzzer's output.
   int const null = ::open ("/dev/null", O_WRONLY);
