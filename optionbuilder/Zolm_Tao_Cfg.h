@@ -33,9 +33,10 @@ public:
   /// each listen address (none when it is null), the service configuration
   /// @a svcConfName ("svc.conf" when empty) below ZOLM_CONFIG_PATH, the
   /// debug options, dotted-decimal addressing and the extra options.
-  /// Returns null, writing nothing, when the settings cannot be loaded,
-  /// ZOLM_CONFIG_PATH or ZOLM_ROOT is unset or empty, or a text holds a
-  /// '$' name the environment substitution cannot take.
+  /// Returns null, writing nothing, when the settings cannot be loaded
+  /// (missing, malformed, or a file ACE's importer would misread: tried
+  /// again next call), ZOLM_CONFIG_PATH or ZOLM_ROOT is unset or empty, or
+  /// a text holds a '$' name the environment substitution cannot take.
   ACE_ARGV *TAO_init (char *argv[], const char *listenPort,
                       std::string svcConfName);
 
