@@ -6,7 +6,8 @@
 set -eu
 jobs=$(nproc)
 fuzz_seconds=${ZOLM_FUZZ_SECONDS:-120}
-step () { printf '\n=== %s\n' "$*"; }
+steps=0
+step () { steps=$((steps + 1)); printf '\n=== %s\n' "$*"; }
 
 step "build and test"
 cmake -S . -B build -DBUILD_TESTING=ON
@@ -78,4 +79,5 @@ cmake -S . -B build-mingw64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
 cmake --build build-mingw64 -j"$jobs"
 sh tests/wine_run.sh build-mingw64/tests/zolm_hostutil_tests.exe build-mingw64/hostutil
 
-step "all passed"
+# Any failing step has ended the script already (set -e).
+printf '\n=== all passed\nsteps: %d passed, 0 failed\n' "$((steps))"
