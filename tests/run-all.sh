@@ -14,7 +14,7 @@ cmake -S . -B build -DBUILD_TESTING=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-step "Debian package: built, installed with apt-get, run, removed"
+step "Debian package: built, installed with apt-get, run, purged"
 (cd build && rm -f zolm-tao-cfg_*.deb && cpack -G DEB)
 deb=$(ls build/zolm-tao-cfg_*.deb)
 dpkg-deb --info "$deb" | grep -E 'Package|Version|Depends'
@@ -22,7 +22,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y "./$deb"
 /usr/bin/zolm-tao-args --version
 ZOLM_ROOT="$PWD/examples" ZOLM_CONFIG_PATH="$PWD/examples/etc/conf" /usr/bin/zolm-tao-args -p 9100 -- server
 test -f /usr/share/man/man1/zolm-tao-args.1
-DEBIAN_FRONTEND=noninteractive apt-get remove -y zolm-tao-cfg
+DEBIAN_FRONTEND=noninteractive apt-get purge -y zolm-tao-cfg
 
 step "AddressSanitizer and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_SANITIZE=ON
