@@ -93,11 +93,9 @@ namespace
     {
       static const char only_enable[] = "off, only the exact text \"enable\" switches on";
       std::string const &s = e.section, &k = e.key, &v = e.value;
-      bool const switch_key = (s == "NameService" && (k == "ListenAllIp" || k == "ssl"))
-                              || (s == "ORB" && k == "UseIp");
       if (s == "NameService" && (k == "ssl" || k == "sslport") && !call_.secure)
         return "not used by the plain entry; the secure entry (--ssl-port) reads it";
-      if (switch_key && v != "enable")
+      if (is_switch (s, k) && v != "enable")
         return v.empty () ? "empty: off" : only_enable;
       if (s == "NameService" && (k == "ListenAllIp" || k == "ListenIpAddrs")
           && !call_.listens)
@@ -111,12 +109,7 @@ namespace
         return "not used: the Naming Service is reached over IIOP (half secure), on port";
       if (s == "NameService" && k == "port" && secure && ssliop_)
         return "not used: fully secure, the Naming Service is reached over SSLIOP on sslport";
-      bool const known = (s == "NameService"
-                          && (k == "hostname" || k == "port" || k == "ListenAllIp"
-                              || k == "ListenIpAddrs" || k == "sslport" || k == "ssl"))
-                         || (s == "Debug" && k == "DebugLevel")
-                         || (s == "ORB" && (k == "UseIp" || k == "orbext"));
-      if (!known)
+      if (!is_setting (s, k))
         return "not a setting the library reads (see --check)";
       return std::string ();
     }

@@ -416,6 +416,30 @@ namespace
   };
 }
 
+namespace
+{
+  const Known *setting (const std::string &section, const std::string &key)
+  {
+    for (auto const &k : known)
+      if (section == k.section && key == k.key)
+        return &k;
+    return 0;
+  }
+}
+
+bool
+is_setting (const std::string &section, const std::string &key)
+{
+  return setting (section, key) != 0;
+}
+
+bool
+is_switch (const std::string &section, const std::string &key)
+{
+  const Known *k = setting (section, key);
+  return k && k->kind == SWITCH;
+}
+
 std::vector<Finding>
 check_settings (const SettingsFile &file, const CallShape &call)
 {

@@ -16,6 +16,12 @@ struct CallShape
   std::string svc_conf;     // the service configuration name, or empty
 };
 
+/// True when the library reads @a key in @a section (spelled exactly so).
+bool is_setting (const std::string &section, const std::string &key);
+
+/// True for the settings that are on only when exactly "enable".
+bool is_switch (const std::string &section, const std::string &key);
+
 /// Every problem found, errors and warnings, in file order, then those of
 /// the environment.
 std::vector<Finding> check_settings (const SettingsFile &file, const CallShape &call);
