@@ -63,6 +63,13 @@ namespace
   }
 
   const std::string examples = ZOLM_EXAMPLES_DIR;
+
+  /// The name of a table test's case, for every table.
+  template <class Case>
+  std::string case_name (const ::testing::TestParamInfo<Case> &info)
+  {
+    return info.param.name;
+  }
 }
 
 class Tool : public ::testing::Test
@@ -340,7 +347,7 @@ TEST_P (ToolCheck, ReportsTheMistakeAtItsLine)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ToolCheck, ::testing::ValuesIn (check_cases),
-                          [] (auto const &info) { return std::string (info.param.name); });
+                          case_name<CheckCase>);
 
 TEST_F (Tool, CheckFindsNothingInTheExamples)
 {
@@ -362,27 +369,205 @@ TEST_F (Tool, CheckOfAMissingFileIsAnError)
   EXPECT_EQ (r.out.rfind (dir_.path () + "/absent.cfg: error: cannot be read", 0), 0u) << r.out;
 }
 
-TEST_F (Tool, UsageErrorsAreOneLineAndExitTwo)
+namespace
 {
-  for (auto const &args : { Strings{ "-q" }, Strings{ "-c" }, Strings{ "--ssl-port", "x" },
-                            Strings{ "--json", "--check" },
-                            Strings{ "--ssl-port", "1", "-p", "12a" },
-                            Strings{ "--ssl-port", "99999999999" },
-                            Strings{ "--ssl-port", "" } })
-    {
-      ToolRun const r = run_tool (args, dir_);
-      EXPECT_EQ (r.status, 2) << args[0];
-      EXPECT_EQ (r.out, "");
-      EXPECT_EQ (line_count (r.err), 1u) << r.err;
-    }
+  /// A usage error: exit 2, nothing on standard output, one line naming it.
+  struct UsageCase
+  {
+    const char *name;
+    Strings args;
+    std::string named; // what the line must name
+  };
+
+  void PrintTo (const UsageCase &c, std::ostream *os) { *os << c.name; }
+
+  const UsageCase usage_cases[] = {
+    { "unknown_short_option", { "-q" }, "'-q'" },
+    { "unknown_long_option", { "--quiet", "server" }, "'--quiet'" },
+    { "unknown_option_with_value", { "--port=9100" }, "'--port=9100'" },
+    { "unknown_option_after_known", { "-p", "9100", "-ORBEvil", "1" }, "'-ORBEvil'" },
+    { "settings_file_without_value", { "-c" }, "'-c'" },
+    { "port_without_value", { "-p" }, "'-p'" },
+    { "svc_conf_without_value", { "--json", "-s" }, "'-s'" },
+    { "ssl_port_without_value", { "--ssl-port" }, "'--ssl-port'" },
+    { "two_modes", { "--json", "--check" }, "choose one" },
+  };
+
+  /// A port value: 0 to 65535 in decimal digits, nothing else.
+  struct PortCase
+  {
+    const char *name;
+    const char *option;
+    std::string value;
+    bool valid;
+  };
+
+  void PrintTo (const PortCase &c, std::ostream *os) { *os << c.name; }
+
+  const PortCase port_cases[] = {
+    { "plain_zero", "-p", "0", true },
+    { "plain_highest", "-p", "65535", true },
+    { "plain_leading_zeros", "-p", "09100", true },
+    { "secure_zero", "--ssl-port", "0", true },
+    { "secure_highest", "--ssl-port", "65535", true },
+    { "plain_letters", "-p", "abc", false },
+    { "plain_above_range", "-p", "70000", false },
+    { "plain_one_above_highest", "-p", "65536", false },
+    { "plain_negative", "-p", "-1", false },
+    { "plain_trailing_letter", "-p", "9100x", false },
+    { "plain_with_an_option_in_it", "-p", "9100 -ORBEvil 1", false },
+    { "plain_empty", "-p", "", false },
+    { "plain_plus_sign", "-p", "+9100", false },
+    { "plain_leading_space", "-p", " 9100", false },
+    { "plain_hexadecimal", "-p", "0x10", false },
+    { "plain_exponent", "-p", "1e3", false },
+    { "plain_beyond_long", "-p", "99999999999999999999", false },
+    { "secure_one_above_highest", "--ssl-port", "65536", false },
+    { "secure_negative", "--ssl-port", "-1", false },
+    { "secure_letters", "--ssl-port", "x", false },
+    { "secure_empty", "--ssl-port", "", false },
+    { "secure_beyond_int", "--ssl-port", "99999999999", false },
+  };
+
+  /// Two command lines that must give the same output.
+  struct SpellingCase
+  {
+    const char *name;
+    Strings args;
+    Strings same_as;
+  };
+
+  void PrintTo (const SpellingCase &c, std::ostream *os) { *os << c.name; }
+
+  const std::string ssl_cfg = examples + "/etc/conf/tao_ssl.cfg";
+
+  const SpellingCase spelling_cases[] = {
+    { "long_option_joined_by_equals", { "-c", ssl_cfg, "-p", "9100", "--ssl-port=9101" },
+      { "-c", ssl_cfg, "-p", "9100", "--ssl-port", "9101" } },
+    { "port_joined_to_short_option", { "-p9100" }, { "-p", "9100" } },
+    { "settings_file_joined", { "-c" + ssl_cfg, "-p", "9100", "--ssl-port", "9101" },
+      { "-c", ssl_cfg, "-p", "9100", "--ssl-port", "9101" } },
+    { "svc_conf_joined", { "-c", ssl_cfg, "-ssvc_ssl_half.conf", "--ssl-port", "9101" },
+      { "-c", ssl_cfg, "-s", "svc_ssl_half.conf", "--ssl-port", "9101" } },
+    { "options_in_any_order", { "--ssl-port", "9101", "-p", "9100", "-c", ssl_cfg, "--line" },
+      { "--line", "-c", ssl_cfg, "-p", "9100", "--ssl-port", "9101" } },
+    { "last_of_a_repeated_option", { "-p", "1", "-p", "9100" }, { "-p", "9100" } },
+    { "help_short", { "-h" }, { "--help" } },
+    { "version_short", { "-V" }, { "--version" } },
+  };
+
+  /// What the server gets: everything after "--" or the first word that
+  /// is not an option, as it stands.
+  struct ServerArgsCase
+  {
+    const char *name;
+    Strings args;
+    Strings server;
+  };
+
+  void PrintTo (const ServerArgsCase &c, std::ostream *os) { *os << c.name; }
+
+  const ServerArgsCase server_args_cases[] = {
+    { "after_double_dash", { "-p", "9100", "--", "server", "-x" }, { "server", "-x" } },
+    { "after_first_word", { "-p", "9100", "server", "-x", "1" }, { "server", "-x", "1" } },
+    { "our_options_after_first_word", { "server", "--json", "-p", "1" },
+      { "server", "--json", "-p", "1" } },
+    { "options_after_double_dash", { "--", "-q", "--check" }, { "-q", "--check" } },
+    { "second_double_dash_kept", { "--", "server", "--", "x" }, { "server", "--", "x" } },
+    { "single_dash_is_a_word", { "-", "x" }, { "-", "x" } },
+  };
 }
+
+class ToolUsage : public Tool, public ::testing::WithParamInterface<UsageCase>
+{
+};
+
+TEST_P (ToolUsage, IsOneLineNamingItAndExitTwo)
+{
+  ToolRun const r = run_tool (GetParam ().args, dir_);
+  EXPECT_EQ (r.status, 2);
+  EXPECT_EQ (r.out, "");
+  EXPECT_EQ (line_count (r.err), 1u) << r.err;
+  EXPECT_NE (r.err.find (GetParam ().named), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ToolUsage, ::testing::ValuesIn (usage_cases),
+                          case_name<UsageCase>);
+
+class ToolPort : public Tool, public ::testing::WithParamInterface<PortCase>
+{
+};
+
+TEST_P (ToolPort, IsAWholeNumberUpTo65535)
+{
+  PortCase const &c = GetParam ();
+  Strings args = { "-c", ssl_cfg, c.option, c.value };
+  if (std::string (c.option) == "--ssl-port")
+    args.insert (args.end (), { "-p", "9100" });
+  ToolRun const r = run_tool (args, dir_);
+  if (c.valid)
+    {
+      EXPECT_EQ (r.status, 0) << r.err;
+      std::string const port = std::to_string (std::atoi (c.value.c_str ()));
+      EXPECT_NE (r.out.find (std::string (c.option) == "-p" ? ":" + port + "\n"
+                                                          : "ssl_port=" + port + "\n"),
+                 std::string::npos)
+        << r.out;
+      return;
+    }
+  EXPECT_EQ (r.status, 2);
+  EXPECT_EQ (r.out, "");
+  EXPECT_EQ (line_count (r.err), 1u) << r.err;
+  EXPECT_NE (r.err.find (std::string (c.option) + " '" + c.value + "'"), std::string::npos)
+    << r.err;
+  EXPECT_NE (r.err.find ("from 0 to 65535"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ToolPort, ::testing::ValuesIn (port_cases),
+                          case_name<PortCase>);
+
+class ToolSpelling : public Tool, public ::testing::WithParamInterface<SpellingCase>
+{
+};
+
+TEST_P (ToolSpelling, GivesTheSameOutput)
+{
+  ToolRun const a = run_tool (GetParam ().args, dir_);
+  ToolRun const b = run_tool (GetParam ().same_as, dir_);
+  EXPECT_EQ (a.status, 0) << a.err;
+  EXPECT_EQ (a.status, b.status);
+  EXPECT_EQ (a.out, b.out);
+  EXPECT_EQ (a.err, b.err);
+  EXPECT_NE (a.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ToolSpelling, ::testing::ValuesIn (spelling_cases),
+                          case_name<SpellingCase>);
+
+class ToolServerArgs : public Tool, public ::testing::WithParamInterface<ServerArgsCase>
+{
+};
+
+TEST_P (ToolServerArgs, ArePassedOnAsTheyStand)
+{
+  ToolRun const r = run_tool (GetParam ().args, dir_);
+  EXPECT_EQ (r.status, 0) << r.err;
+  std::string expected;
+  for (auto const &word : GetParam ().server)
+    expected += word + "\n";
+  EXPECT_EQ (r.out.substr (0, expected.size ()), expected);
+  EXPECT_NE (r.out.find ("-ORBInitRef\n"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ToolServerArgs, ::testing::ValuesIn (server_args_cases),
+                          case_name<ServerArgsCase>);
 
 TEST_F (Tool, HelpAndVersion)
 {
   ToolRun const help = run_tool ({ "--help" }, dir_);
   EXPECT_EQ (help.status, 0);
-  for (const char *option : { "-c FILE", "-p PORT", "-s SVCCONF", "--ssl-port", "--help",
-                              "--version", "--json", "--line", "--explain", "--check",
+  for (const char *option : { "-c FILE", "-p PORT", "-s SVCCONF", "--ssl-port", "-h, --help",
+                              "-V, --version", "--json", "--line", "--explain", "--check",
                               "Exit status" })
     EXPECT_NE (help.out.find (option), std::string::npos) << option;
   ToolRun const version = run_tool ({ "--version" }, dir_);

@@ -1,17 +1,18 @@
 // zolm-tao-args: shows, explains and checks the ORB argument vector that
 // Zolm_Tao_Cfg gives a server for a settings file and the environment.
 // The vector shown is always the library's own.
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+#include <CLI/CLI.hpp>
 
 #include "Zolm_Tao_Cfg.h"
 
@@ -37,12 +38,16 @@ namespace
     "  --check        report every problem of the settings and the environment\n"
     "                 as FILE:LINE: error|warning: ...\n"
     "  -c FILE        settings file (default: $ZOLM_ROOT/etc/conf/tao.cfg)\n"
-    "  -p PORT        listen port (default: none; with --ssl-port: 0)\n"
+    "  -p PORT        listen port, 0 to 65535 (default: none; with --ssl-port: 0)\n"
     "  -s SVCCONF     service configuration file below ZOLM_CONFIG_PATH\n"
-    "  --ssl-port N   use the secure entry, listening for SSL on port N\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
+    "  --ssl-port N   use the secure entry, listening for SSL on port N (0 to 65535)\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
     "  ARG...         the server's own arguments, placed first\n"
+    "\n"
+    "A value goes with its option as --ssl-port=N, --ssl-port N, -pPORT or -p PORT.\n"
+    "Everything after \"--\" or after the first word that is not an option is\n"
+    "the server's, passed on as it stands.\n"
     "\n"
     "When the library gives no vector, the problems that explain it are\n"
     "printed on standard error.\n"
@@ -55,99 +60,121 @@ namespace
   struct Options
   {
     Mode mode = LINES;
-    const char *cfg_file = 0;
-    const char *port = 0;
-    const char *ssl_port = 0;
-    int port_number = 0;
-    int ssl_port_number = 0;
+    std::optional<std::string> cfg_file;
+    std::optional<int> port;
+    std::optional<int> ssl_port;
     std::string svc_conf;
     std::vector<std::string> args;
   };
 
-  int usage_error (const std::string &message)
+  struct UsageError
   {
-    std::cerr << "zolm-tao-args: " << message << " (see --help)\n";
-    return 2;
+    std::string message;
+  };
+
+  /// A listen port as an administrator writes it: decimal digits only, 0 to 65535.
+  int port_value (const char *option, const std::string &text)
+  {
+    long value = 0;
+    bool digits = !text.empty () && text.size () <= 10;
+    for (char c : text)
+      {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits)
+          value = value * 10 + (c - '0');
+      }
+    if (!digits || value > 65535)
+      throw UsageError{ std::string (option) + " '" + text
+                        + "' is not a port: give a whole number from 0 to 65535, "
+                          "in decimal digits only" };
+    return static_cast<int> (value);
   }
 
-  bool whole_number (const char *text, int &value)
+  /// CLI11's parser in prefix-command mode, which tells apart the options
+  /// it did not know from the server's arguments it keeps for us.
+  class CommandLine : public CLI::App
   {
-    if (*text == '\0')
-      return false;
-    char *end = 0;
-    errno = 0;
-    long const number = std::strtol (text, &end, 10);
-    if (*end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-      return false;
-    value = static_cast<int> (number);
-    return true;
-  }
+  public:
+    CommandLine () : CLI::App ("", "zolm-tao-args") { prefix_command (); }
 
-  // 0 to go on, else the exit status.
-  int parse (int argc, char *argv[], Options &o)
+    /// The first word that looked like an option and is none of ours.
+    std::string unknown_option () const
+    {
+      for (auto const &word : missing_)
+        if (word.first != CLI::detail::Classifier::NONE
+            && word.first != CLI::detail::Classifier::POSITIONAL_MARK)
+          return word.second;
+      return std::string ();
+    }
+
+    /// The server's arguments, without the "--" that ended ours.
+    std::vector<std::string> server_arguments () const
+    {
+      std::vector<std::string> out;
+      for (auto const &word : missing_)
+        if (word.first == CLI::detail::Classifier::NONE)
+          out.push_back (word.second);
+      return out;
+    }
+  };
+
+  // Options from @a argv; throws UsageError, and CLI::Success for -h and -V.
+  Options parse (int argc, char *argv[])
   {
-    int i = 1;
-    for (; i < argc; ++i)
+    CommandLine cli;
+    cli.set_help_flag ("-h,--help");
+    cli.set_version_flag ("-V,--version", "zolm-tao-args " ZOLM_VERSION);
+    bool modes[4] = { false, false, false, false };
+    const char *const mode_names[] = { "--json", "--line", "--explain", "--check" };
+    for (int m = 0; m < 4; ++m)
+      cli.add_flag (mode_names[m], modes[m]);
+    std::string cfg_file, port, svc_conf, ssl_port;
+    CLI::Option *const given[] = { cli.add_option ("-c", cfg_file), cli.add_option ("-p", port),
+                                   cli.add_option ("-s", svc_conf),
+                                   cli.add_option ("--ssl-port", ssl_port) };
+    for (auto *option : given)
+      option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+    try
       {
-        std::string const arg = argv[i];
-        if (arg == "--help")
-          {
-            std::cout << usage << "\n" << help;
-            return -1;
-          }
-        if (arg == "--version")
-          {
-            std::cout << "zolm-tao-args " ZOLM_VERSION "\n";
-            return -1;
-          }
-        if (arg == "--")
-          {
-            ++i;
-            break;
-          }
-        Mode const modes[] = { JSON, LINE, EXPLAIN, CHECK };
-        const char *const names[] = { "--json", "--line", "--explain", "--check" };
-        bool is_mode = false;
-        for (int m = 0; m < 4; ++m)
-          if (arg == names[m])
-            {
-              if (o.mode != LINES && o.mode != modes[m])
-                return usage_error ("choose one of --json, --line, --explain and --check");
-              o.mode = modes[m];
-              is_mode = true;
-            }
-        if (is_mode)
-          continue;
-        bool const takes_value = arg == "-c" || arg == "-p" || arg == "-s" || arg == "--ssl-port";
-        if (!takes_value)
-          {
-            if (arg.size () > 1 && arg[0] == '-')
-              return usage_error ("unknown option '" + arg + "'");
-            break;
-          }
-        if (i + 1 >= argc)
-          return usage_error ("option '" + arg + "' needs a value");
-        const char *value = argv[++i];
-        if (arg == "-c")
-          o.cfg_file = value;
-        else if (arg == "-p")
-          o.port = value;
-        else if (arg == "-s")
-          o.svc_conf = value;
-        else
-          o.ssl_port = value;
+        cli.parse (argc, argv);
       }
-    for (; i < argc; ++i)
-      o.args.push_back (argv[i]);
-    if (o.ssl_port != 0)
+    catch (const CLI::ArgumentMismatch &e)
       {
-        if (o.port != 0 && !whole_number (o.port, o.port_number))
-          return usage_error (std::string ("-p needs a whole number, not '") + o.port + "'");
-        if (!whole_number (o.ssl_port, o.ssl_port_number))
-          return usage_error (std::string ("--ssl-port needs a whole number, not '")
-                              + o.ssl_port + "'");
+        // Our options take exactly one value and keep the last one given,
+        // so this is a value missing at the end of the line.
+        std::string const what = e.what ();
+        throw UsageError{ "option '" + what.substr (0, what.find (':')) + "' needs a value" };
       }
-    return 0;
+    catch (const CLI::Success &)
+      {
+        throw;
+      }
+    catch (const CLI::ParseError &e)
+      {
+        throw UsageError{ e.what () };
+      }
+    std::string const unknown = cli.unknown_option ();
+    if (!unknown.empty ())
+      throw UsageError{ "unknown option '" + unknown + "'" };
+    Options o;
+    int chosen = 0;
+    for (int m = 0; m < 4; ++m)
+      if (modes[m])
+        {
+          o.mode = static_cast<Mode> (JSON + m);
+          ++chosen;
+        }
+    if (chosen > 1)
+      throw UsageError{ "choose one of --json, --line, --explain and --check" };
+    if (given[0]->count ())
+      o.cfg_file = cfg_file;
+    if (given[1]->count ())
+      o.port = port_value ("-p", port);
+    if (given[3]->count ())
+      o.ssl_port = port_value ("--ssl-port", ssl_port);
+    o.svc_conf = svc_conf;
+    o.args = cli.server_arguments ();
+    return o;
   }
 
   /// The library's vector and its echo, for one call as the options say.
@@ -158,6 +185,11 @@ namespace
     std::string line;  // the option line from the echo
     size_t caller_count = 0;
   };
+
+  const char *cfg_file_of (const Options &o)
+  {
+    return o.cfg_file ? o.cfg_file->c_str () : 0;
+  }
 
   Result call_library (const Options &o)
   {
@@ -181,10 +213,11 @@ namespace
         ::dup2 (::fileno (capture), 1);
       }
 
-    Zolm_Tao_Cfg cfg (o.cfg_file);
+    Zolm_Tao_Cfg cfg (cfg_file_of (o));
+    std::string const port_text = o.port ? std::to_string (*o.port) : std::string ();
     std::unique_ptr<ACE_ARGV> made (
-      o.ssl_port ? cfg.TAO_init (caller, o.port_number, o.svc_conf, o.ssl_port_number)
-                 : cfg.TAO_init (caller, o.port, o.svc_conf));
+      o.ssl_port ? cfg.TAO_init (caller, o.port.value_or (0), o.svc_conf, *o.ssl_port)
+                 : cfg.TAO_init (caller, o.port ? port_text.c_str () : 0, o.svc_conf));
 
     std::cout.flush ();
     std::fflush (stdout);
@@ -262,11 +295,11 @@ namespace
   CallShape shape_of (const Options &o, const SettingsFile &file)
   {
     CallShape call;
-    call.secure = o.ssl_port != 0;
+    call.secure = o.ssl_port.has_value ();
     call.svc_conf = o.svc_conf;
     const SettingsEntry *ssl = file.find ("NameService", "ssl");
     bool const ssl_on = ssl && ssl->value == "enable";
-    call.listens = call.secure ? (!ssl_on || o.port_number != 0) : o.port != 0;
+    call.listens = call.secure ? (!ssl_on || o.port.value_or (0) != 0) : o.port.has_value ();
     return call;
   }
 
@@ -330,11 +363,28 @@ int
 main (int argc, char *argv[])
 {
   Options o;
-  if (int const status = parse (argc, argv, o))
-    return status < 0 ? 0 : status;
+  try
+    {
+      o = parse (argc, argv);
+    }
+  catch (const CLI::CallForHelp &)
+    {
+      std::cout << usage << "\n" << help;
+      return 0;
+    }
+  catch (const CLI::CallForVersion &e)
+    {
+      std::cout << e.what () << '\n';
+      return 0;
+    }
+  catch (const UsageError &e)
+    {
+      std::cerr << "zolm-tao-args: " << e.message << " (see --help)\n";
+      return 2;
+    }
 
   Result const r = call_library (o);
-  SettingsFile const file = SettingsFile::read (settings_path (o.cfg_file));
+  SettingsFile const file = SettingsFile::read (settings_path (cfg_file_of (o)));
 
   if (o.mode == CHECK)
     {
