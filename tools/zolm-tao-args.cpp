@@ -22,6 +22,20 @@
 
 namespace
 {
+  /// Sets @a name to @a value in this process's environment; null unsets.
+  void set_variable (const char *name, const char *value)
+  {
+#if defined(_WIN32)
+    // The C runtime's copy, which getenv reads; an empty value unsets.
+    ::_putenv_s (name, value ? value : "");
+#else
+    if (value)
+      ::setenv (name, value, 1);
+    else
+      ::unsetenv (name);
+#endif
+  }
+
   const char usage[] =
     "usage: zolm-tao-args [--json | --line | --explain | --check] [-c FILE] [-p PORT]\n"
     "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
@@ -209,7 +223,7 @@ namespace
     int const saved_stdout = ::dup (1);
     if (capture && saved_stdout >= 0)
       {
-        ::setenv ("ZOLM_TAO_DEBUG_QELD", "1", 1);
+        set_variable ("ZOLM_TAO_DEBUG_QELD", "1");
         ::dup2 (::fileno (capture), 1);
       }
 
@@ -226,10 +240,7 @@ namespace
         ::dup2 (saved_stdout, 1);
         ::close (saved_stdout);
       }
-    if (echo)
-      ::setenv ("ZOLM_TAO_DEBUG_QELD", saved_echo.c_str (), 1);
-    else
-      ::unsetenv ("ZOLM_TAO_DEBUG_QELD");
+    set_variable ("ZOLM_TAO_DEBUG_QELD", echo ? saved_echo.c_str () : 0);
 
     Result r;
     if (capture)
