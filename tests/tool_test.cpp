@@ -160,7 +160,7 @@ TEST_F (Tool, ExplainNamesWhereEachOptionCameFrom)
            + ":2 [NameService] hostname, port from " + cfg_file + ":3 [NameService] port",
          "-ORBEndpoint\tiiop://127.0.0.1:9100\taddress from " + cfg_file
            + ":4 [NameService] ListenIpAddrs, port from the command line (-p)",
-         "-ORBSvcConf\t" + examples + "/etc/conf/svc.conf\tZOLM_CONFIG_PATH",
+         "-ORBSvcConf\t" + examples + "/etc/conf" + separator + "svc.conf\tZOLM_CONFIG_PATH",
          "-\t-ORBNodelay\t" + cfg_file + ":7 [ORB] orbext",
          cfg_file + ":6 [ORB] UseIp = Enable:\toff, only the exact text \"enable\" switches on" })
     EXPECT_NE (r.out.find (expected), std::string::npos) << expected << "\n" << r.out;
