@@ -12,6 +12,7 @@
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_unistd.h"
 
+#include "CodePage.h"
 #include "ZolmCommonUtils.h"
 #include "ZolmOS.h"
 
@@ -57,7 +58,7 @@ namespace
 
   std::string environment (const char *name)
   {
-    return ZolmCommonUtils::Zolmgetenv (name);
+    return ZolmCodePage::narrow_from_utf8 (ZolmCommonUtils::Zolmgetenv (name));
   }
 
   // The settings path with a leading $ZOLM_ROOT reference resolved, so that
@@ -481,7 +482,8 @@ Zolm_Tao_Cfg::isHalfSecurity (const ACE_CString &svcConfPath,
 {
   if (isDefaultSvcConf)
     return true;
-  FILE *file = ZOLM_OS::fopen (svcConfPath.c_str (), "r", "UTF-8");
+  FILE *file = ZOLM_OS::fopen (ZolmCodePage::utf8_from_narrow (svcConfPath.c_str ()).c_str (),
+                               "r", "UTF-8");
   if (file == 0)
     return true;
   char chunk[1024] = { 0 };
