@@ -1,52 +1,21 @@
 // zolm-tao-args run as a process: its vector is the library's, and its
 // usage and failures follow the usual conventions.
-#include <fcntl.h>
-#include <sys/wait.h>
-
 #include <iterator>
 
 #include "Zolm_Tao_Cfg.h"
 #include "OptionTest.h"
+#include "ToolRun.h"
 
 using namespace zolm_test;
 
 namespace
 {
-  struct ToolRun
+  /// The tool run with @a args in this process's environment and @a env's
+  /// changes to it.
+  ToolRun run_tool (const Strings &args, const Environment::Values &env = {},
+                    const std::optional<std::string> &input = std::nullopt)
   {
-    int status;
-    std::string out;
-    std::string err;
-  };
-
-  std::string slurp (const std::string &path)
-  {
-    std::ifstream in (path, std::ios::binary);
-    return std::string (std::istreambuf_iterator<char> (in), {});
-  }
-
-  ToolRun run_tool (const Strings &args, const TempDir &dir)
-  {
-    std::string const out = dir.path () + "/.out", err = dir.path () + "/.err";
-    Strings full = { ZOLM_TOOL_PATH };
-    full.insert (full.end (), args.begin (), args.end ());
-    Argv argv (full);
-    pid_t const pid = ::fork ();
-    if (pid == 0)
-      {
-        int const o = ::open (out.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int const e = ::open (err.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2 (o, 1);
-        ::dup2 (e, 2);
-        ::execv (ZOLM_TOOL_PATH, argv.get ());
-        ::_exit (127);
-      }
-    int status = 0;
-    ::waitpid (pid, &status, 0);
-    ToolRun r = { WIFEXITED (status) ? WEXITSTATUS (status) : -1, slurp (out), slurp (err) };
-    ::unlink (out.c_str ());
-    ::unlink (err.c_str ());
-    return r;
+    return run_program (Launch{ ZOLM_TOOL_PATH, args, env, input });
   }
 
   std::string lines_of (const std::optional<Strings> &v)
@@ -92,7 +61,7 @@ TEST_F (Tool, PrintsThePlainVectorTheLibraryGives)
   Argv argv ({ "server", "-x" });
   std::string const expected = lines_of (elements (cfg.TAO_init (argv.get (), "9100", "")));
   ASSERT_FALSE (expected.empty ());
-  ToolRun const r = run_tool ({ "-p", "9100", "--", "server", "-x" }, dir_);
+  ToolRun const r = run_tool ({ "-p", "9100", "--", "server", "-x" });
   EXPECT_EQ (r.status, 0);
   EXPECT_EQ (r.out, expected);
   EXPECT_EQ (r.err, "");
@@ -111,7 +80,7 @@ TEST_F (Tool, PrintsTheSecureVectorTheLibraryGives)
       if (!svc.empty ())
         args.insert (args.end (), { "-s", svc });
       args.push_back ("server");
-      ToolRun const r = run_tool (args, dir_);
+      ToolRun const r = run_tool (args);
       EXPECT_EQ (r.status, 0) << svc;
       EXPECT_EQ (r.out, expected) << svc;
     }
@@ -119,8 +88,7 @@ TEST_F (Tool, PrintsTheSecureVectorTheLibraryGives)
 
 TEST_F (Tool, SslPortWithoutPortListensNowhere)
 {
-  ToolRun const r = run_tool ({ "-c", examples + "/etc/conf/tao_ssl.cfg", "--ssl-port", "1" },
-                          dir_);
+  ToolRun const r = run_tool ({ "-c", examples + "/etc/conf/tao_ssl.cfg", "--ssl-port", "1" });
   EXPECT_EQ (r.status, 0);
   EXPECT_EQ (r.out.find ("-ORBEndpoint"), std::string::npos);
 }
@@ -142,7 +110,7 @@ TEST_F (Tool, NullResultIsExplainedByTheFindings)
       env_.set ("ZOLM_CONFIG_PATH", row.config_path_set
                                       ? std::optional<std::string> (examples + "/etc/conf")
                                       : std::nullopt);
-      ToolRun const r = run_tool (row.args, dir_);
+      ToolRun const r = run_tool (row.args);
       EXPECT_EQ (r.status, 1);
       EXPECT_EQ (r.out, "");
       EXPECT_EQ (r.err.rfind ("zolm-tao-args: the library gives no vector for " + row.args[1], 0), 0u)
@@ -170,11 +138,11 @@ TEST_F (Tool, JsonAndLineAreTheLibrarysOwn)
         escaped += c == '"' || c == '\\' ? std::string ("\\") + c : std::string (1, c);
       json += (i ? ", \"" : "\"") + escaped + "\"";
     }
-  ToolRun const j = run_tool ({ "--json", "-p", "9100", "my \"server\"", "-x" }, dir_);
+  ToolRun const j = run_tool ({ "--json", "-p", "9100", "my \"server\"", "-x" });
   EXPECT_EQ (j.status, 0);
   EXPECT_EQ (j.out, json + "]\n");
 
-  ToolRun const l = run_tool ({ "--line", "-p", "9100", "my \"server\"", "-x" }, dir_);
+  ToolRun const l = run_tool ({ "--line", "-p", "9100", "my \"server\"", "-x" });
   EXPECT_EQ (l.status, 0);
   EXPECT_EQ ("tao param1: " + l.out, echo.substr (0, echo.find ('\n') + 1));
 }
@@ -184,7 +152,7 @@ TEST_F (Tool, ExplainNamesWhereEachOptionCameFrom)
   std::string const cfg_file = dir_.write ("tao.cfg", "[NameService]\nhostname=ns\nport=900\n"
                                                       "ListenIpAddrs=127.0.0.1\n[ORB]\n"
                                                       "UseIp=Enable\norbext=-ORBNodelay 1\n");
-  ToolRun const r = run_tool ({ "--explain", "-c", cfg_file, "-p", "9100", "server" }, dir_);
+  ToolRun const r = run_tool ({ "--explain", "-c", cfg_file, "-p", "9100", "server" });
   EXPECT_EQ (r.status, 0) << r.err;
   for (std::string const &expected : Strings{
          "-\tserver\tthe command line",
@@ -213,8 +181,7 @@ TEST_F (Tool, ExplainSaysWhichPortTheSecureReferenceLeavesUnused)
   for (auto const &row : rows)
     {
       ToolRun const r = run_tool ({ "--explain", "-c", cfg_file, "-p", "9100", "--ssl-port",
-                                    "9101", "-s", row.svc },
-                                  dir_);
+                                    "9101", "-s", row.svc });
       EXPECT_EQ (r.status, 0) << r.err;
       EXPECT_NE (r.out.find (cfg_file + row.expected), std::string::npos) << r.out;
     }
@@ -336,7 +303,7 @@ TEST_P (ToolCheck, ReportsTheMistakeAtItsLine)
   std::string const file = dir_.write ("tao.cfg", c.settings);
   Strings args = { "--check", "-c", file };
   args.insert (args.end (), c.args.begin (), c.args.end ());
-  ToolRun const r = run_tool (args, dir_);
+  ToolRun const r = run_tool (args);
   std::string const where = c.where == "{file}" ? file : c.where;
   std::string const prefix =
     where + (c.line ? ":" + std::to_string (c.line) : std::string ()) + ": " + c.severity + ": ";
@@ -356,7 +323,7 @@ TEST_F (Tool, CheckFindsNothingInTheExamples)
       {
         Strings args = { "--check", "-c", examples + "/etc/conf/" + file, "-p", "9100" };
         args.insert (args.end (), extra.begin (), extra.end ());
-        ToolRun const r = run_tool (args, dir_);
+        ToolRun const r = run_tool (args);
         EXPECT_EQ (r.status, 0) << file;
         EXPECT_EQ (r.out, "") << file;
       }
@@ -364,7 +331,7 @@ TEST_F (Tool, CheckFindsNothingInTheExamples)
 
 TEST_F (Tool, CheckOfAMissingFileIsAnError)
 {
-  ToolRun const r = run_tool ({ "--check", "-c", dir_.path () + "/absent.cfg" }, dir_);
+  ToolRun const r = run_tool ({ "--check", "-c", dir_.path () + "/absent.cfg" });
   EXPECT_EQ (r.status, 1);
   EXPECT_EQ (r.out.rfind (dir_.path () + "/absent.cfg: error: cannot be read", 0), 0u) << r.out;
 }
@@ -484,7 +451,7 @@ class ToolUsage : public Tool, public ::testing::WithParamInterface<UsageCase>
 
 TEST_P (ToolUsage, IsOneLineNamingItAndExitTwo)
 {
-  ToolRun const r = run_tool (GetParam ().args, dir_);
+  ToolRun const r = run_tool (GetParam ().args);
   EXPECT_EQ (r.status, 2);
   EXPECT_EQ (r.out, "");
   EXPECT_EQ (line_count (r.err), 1u) << r.err;
@@ -504,7 +471,7 @@ TEST_P (ToolPort, IsAWholeNumberUpTo65535)
   Strings args = { "-c", ssl_cfg, c.option, c.value };
   if (std::string (c.option) == "--ssl-port")
     args.insert (args.end (), { "-p", "9100" });
-  ToolRun const r = run_tool (args, dir_);
+  ToolRun const r = run_tool (args);
   if (c.valid)
     {
       EXPECT_EQ (r.status, 0) << r.err;
@@ -532,8 +499,8 @@ class ToolSpelling : public Tool, public ::testing::WithParamInterface<SpellingC
 
 TEST_P (ToolSpelling, GivesTheSameOutput)
 {
-  ToolRun const a = run_tool (GetParam ().args, dir_);
-  ToolRun const b = run_tool (GetParam ().same_as, dir_);
+  ToolRun const a = run_tool (GetParam ().args);
+  ToolRun const b = run_tool (GetParam ().same_as);
   EXPECT_EQ (a.status, 0) << a.err;
   EXPECT_EQ (a.status, b.status);
   EXPECT_EQ (a.out, b.out);
@@ -550,7 +517,7 @@ class ToolServerArgs : public Tool, public ::testing::WithParamInterface<ServerA
 
 TEST_P (ToolServerArgs, ArePassedOnAsTheyStand)
 {
-  ToolRun const r = run_tool (GetParam ().args, dir_);
+  ToolRun const r = run_tool (GetParam ().args);
   EXPECT_EQ (r.status, 0) << r.err;
   std::string expected;
   for (auto const &word : GetParam ().server)
@@ -564,13 +531,13 @@ INSTANTIATE_TEST_SUITE_P (Cases, ToolServerArgs, ::testing::ValuesIn (server_arg
 
 TEST_F (Tool, HelpAndVersion)
 {
-  ToolRun const help = run_tool ({ "--help" }, dir_);
+  ToolRun const help = run_tool ({ "--help" });
   EXPECT_EQ (help.status, 0);
   for (const char *option : { "-c FILE", "-p PORT", "-s SVCCONF", "--ssl-port", "-h, --help",
                               "-V, --version", "--json", "--line", "--explain", "--check",
                               "Exit status" })
     EXPECT_NE (help.out.find (option), std::string::npos) << option;
-  ToolRun const version = run_tool ({ "--version" }, dir_);
+  ToolRun const version = run_tool ({ "--version" });
   EXPECT_EQ (version.status, 0);
   EXPECT_EQ (version.out, "zolm-tao-args " ZOLM_VERSION "\n");
 }

@@ -26,12 +26,4 @@ bool is_switch (const std::string &section, const std::string &key);
 /// the environment.
 std::vector<Finding> check_settings (const SettingsFile &file, const CallShape &call);
 
-/// True when the numeric @a address belongs to one of this host's own
-/// interfaces (a loopback interface's whole network counts); no lookup.
-bool is_local_address (const std::string &address);
-
-/// The local addresses the ORB can listen on (numeric, from the host's own
-/// interfaces; no lookup).
-std::vector<std::string> local_addresses ();
-
 #endif

@@ -1,0 +1,36 @@
+// Runs a program as a child process with its own environment and standard
+// input, and collects what it wrote. One implementation a platform.
+#ifndef ZOLM_TOOL_RUN_H
+#define ZOLM_TOOL_RUN_H
+
+#include <optional>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace zolm_test
+{
+  /// What a finished program left behind.
+  struct ToolRun
+  {
+    int status;      // its exit status; -1 when it did not exit by itself
+    std::string out; // standard output, byte for byte
+    std::string err; // standard error, byte for byte
+  };
+
+  /// One start of a program.
+  struct Launch
+  {
+    std::string program;               // the path of the executable
+    Strings args;                      // the arguments after its name
+    Environment::Values env;           // changes to this process's environment:
+                                       // a value sets, nullopt unsets
+    std::optional<std::string> input;  // standard input; none: an empty one
+  };
+
+  /// Starts @a launch, waits for it and returns its status and output. A
+  /// program that cannot be started gives status 127.
+  ToolRun run_program (const Launch &launch);
+}
+
+#endif
