@@ -13,6 +13,7 @@
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_unistd.h"
 
+#include "CanonicalNames.h"
 #include "MisreadLines.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
@@ -33,7 +34,7 @@ namespace
   // Into @a value, reusing its buffer; empty when the section or key is
   // missing. The store must be open: an unopened ACE heap dereferences a
   // null index.
-  void read_value (ACE_Configuration_Heap &config, const char *section,
+  void read_value (ACE_Configuration &config, const char *section,
                    const char *key, ACE_CString &value)
   {
     ACE_Configuration_Section_Key sub;
@@ -309,7 +310,8 @@ Zolm_Tao_Cfg::Initalize ()
   std::string const path = zolm::resolved_settings_path (m_cfgFile);
   if (!importable (path))
     return -1;
-  ACE_Ini_ImpExp importer (m_config);
+  zolm::Canonical_Names names (m_config);
+  ACE_Ini_ImpExp importer (names);
   if (importer.import_config (path.c_str ()) != 0)
     {
       clear (m_config);
@@ -324,7 +326,10 @@ Zolm_Tao_Cfg::getparam (const ACE_CString *section, const ACE_CString *key)
 {
   ACE_CString value;
   if (m_opened && section != 0 && key != 0)
-    read_value (m_config, section->c_str (), key->c_str (), value);
+    {
+      zolm::Canonical_Names names (m_config);
+      read_value (names, section->c_str (), key->c_str (), value);
+    }
   return value;
 }
 
