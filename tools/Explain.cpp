@@ -1,6 +1,8 @@
 #include "Explain.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <list>
 
 #include "SettingsTableStandIn.h"
 #include "ZolmCommonUtils.h"
@@ -12,6 +14,7 @@ namespace
   public:
     Explainer (const SettingsFile &file, const CallShape &call) : file_ (file), call_ (call) {}
 
+    /// "FILE:LINE [Section] key" of the setting in force, or empty.
     std::string at (const char *section, const char *key) const
     {
       const SettingsEntry *e = file_.find (section, key);
@@ -25,6 +28,11 @@ namespace
       return e ? e->value : std::string ();
     }
 
+    bool on (const char *section, const char *key) const
+    {
+      return value (section, key) == zolm::switch_on;
+    }
+
     std::string reference (const std::string &text) const
     {
       bool const ssliop = text.find ("corbaloc:ssliop:") != std::string::npos;
@@ -36,19 +44,16 @@ namespace
       if (port.empty ())
         port = "no " + port_key + " setting (empty)";
       std::string why;
-      if (call_.secure && value ("NameService", "ssl") == "enable")
+      if (call_.secure && on ("NameService", "ssl"))
         why = ssliop ? "; ssliop: the service configuration has no -SSLNoProtection"
-                     : call_.svc_conf.empty ()
-                         ? "; iiop: the default svc_ssl.conf counts as half secure"
-                         : "; iiop: the service configuration holds -SSLNoProtection or "
-                           "cannot be opened";
+                     : "; iiop: " + half_secure_because ();
       return "host from " + host + ", port from " + port + why;
     }
 
     std::string endpoint () const
     {
       std::string where;
-      if (value ("NameService", "ListenAllIp") == "enable")
+      if (on ("NameService", "ListenAllIp"))
         where = at ("NameService", "ListenAllIp") + " (all addresses)";
       else
         {
@@ -60,7 +65,7 @@ namespace
       std::string port = call_.secure ? "port from the command line (-p), SSL port from "
                                         "--ssl-port"
                                       : "port from the command line (-p)";
-      if (call_.secure && value ("NameService", "ssl") != "enable")
+      if (call_.secure && !on ("NameService", "ssl"))
         port = "port from the command line (-p); ssl is off, so the plain entry";
       return "address from " + where + ", " + port;
     }
@@ -70,49 +75,72 @@ namespace
 
     void unused (Explanation &out) const
     {
-      bool const ssl_on = value ("NameService", "ssl") == "enable";
-      bool const secure = call_.secure && ssl_on;
-      for (size_t i = 0; i < file_.entries.size (); ++i)
+      bool const secure = call_.secure && on ("NameService", "ssl");
+      for (auto const &e : file_.entries)
         {
-          SettingsEntry const &e = file_.entries[i];
           std::string const where = file_.path + ":" + std::to_string (e.line) + " ["
-                                    + e.section + "] " + e.key + " = " + e.value;
-          const SettingsEntry *last = file_.find (e.section, e.key);
+                                    + e.canonical_section + "]";
+          std::string const subject =
+            e.value.empty () ? e.key + " is empty" : e.key + " = \"" + e.value + "\"";
+          const SettingsEntry *last = file_.find (e.canonical_section, e.canonical_key);
           if (last != &e)
             {
-              out.unused.push_back ({ where, "overridden by line " + std::to_string (last->line) });
+              out.unused.push_back ({ where, subject + " is overridden by line "
+                                               + std::to_string (last->line) + "." });
               continue;
             }
-          std::string why = reason (e, secure);
+          std::string const why = reason (e, secure);
           if (!why.empty ())
-            out.unused.push_back ({ where, why });
+            out.unused.push_back ({ where, subject + why });
         }
     }
 
   private:
+    // Why the secure entry fell back to the IIOP reference.
+    std::string half_secure_because () const
+    {
+      if (call_.svc_conf.empty ())
+        return std::string ("the default ") + zolm::default_secure_svc_conf
+               + " counts as half secure";
+      std::string const path =
+        ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH") + "/" + call_.svc_conf;
+      if (std::FILE *f = std::fopen (path.c_str (), "r"))
+        {
+          std::fclose (f);
+          return "the service configuration " + call_.svc_conf + " holds -SSLNoProtection";
+        }
+      return "the service configuration " + path + " cannot be opened, which counts as "
+                                                    "half secure";
+    }
+
+    // The rest of a sentence about @a e, or empty when @a e gave something.
     std::string reason (const SettingsEntry &e, bool secure) const
     {
-      static const char only_enable[] = "off, only the exact text \"enable\" switches on";
-      std::string const &s = e.section, &k = e.key, &v = e.value;
-      if (s == "NameService" && (k == "ssl" || k == "sslport") && !call_.secure)
-        return "not used by the plain entry; the secure entry (--ssl-port) reads it";
+      std::string const &s = e.canonical_section, &k = e.canonical_key, &v = e.value;
       const zolm::Setting *setting = zolm::find_setting (s.c_str (), k.c_str ());
-      if (setting && setting->kind == zolm::SWITCH && v != zolm::switch_on)
-        return v.empty () ? "empty: off" : only_enable;
+      if (!setting)
+        return " is not a setting the library reads (see --check).";
+      if (s == "NameService" && (k == "ssl" || k == "sslport") && !call_.secure)
+        return " is not used by the plain entry; the secure entry (--ssl-port) reads it.";
+      if (setting->kind == zolm::SWITCH && v != zolm::switch_on)
+        return v.empty () ? ", so it is off."
+                          : std::string (" is off: only the exact text \"") + zolm::switch_on
+                              + "\" switches it on.";
       if (s == "NameService" && (k == "ListenAllIp" || k == "ListenIpAddrs")
           && !call_.listens)
-        return "not used: no listen port given (-p)";
-      if (s == "NameService" && k == "ListenIpAddrs"
-          && value ("NameService", "ListenAllIp") == "enable")
-        return "not used: ListenAllIp=enable listens on all addresses";
+        return " is not used: no listen port is given (-p).";
+      if (s == "NameService" && k == "ListenIpAddrs" && on ("NameService", "ListenAllIp"))
+        return " is not used: ListenAllIp=enable listens on all addresses.";
       if (s == "Debug" && k == "DebugLevel" && std::atoi (v.c_str ()) < 1)
-        return "no debug options: the level must be 1 or more";
+        return v.empty () ? ", so there are no debug options."
+                          : " adds no debug options: the level must be 1 or more.";
       if (s == "NameService" && k == "sslport" && secure && !ssliop_)
-        return "not used: the Naming Service is reached over IIOP (half secure), on port";
+        return " is not used: half secure, the Naming Service is reached over IIOP on port.";
       if (s == "NameService" && k == "port" && secure && ssliop_)
-        return "not used: fully secure, the Naming Service is reached over SSLIOP on sslport";
-      if (!setting)
-        return "not a setting the library reads (see --check)";
+        return " is not used: fully secure, the Naming Service is reached over SSLIOP on "
+               "sslport.";
+      if (v.empty () && setting->kind == zolm::OPTIONS)
+        return ", so there are no extra options.";
       return std::string ();
     }
 
@@ -148,21 +176,28 @@ explain (const std::vector<std::string> &vector, size_t caller_count,
     }
   while (take ("-ORBEndpoint", x.endpoint ()))
     ;
-  bool const handed_over = call.secure && x.value ("NameService", "ssl") != "enable";
+  bool const handed_over = call.secure && !x.on ("NameService", "ssl");
   take ("-ORBSvcConf",
         "ZOLM_CONFIG_PATH and "
-          + (handed_over ? std::string ("the default svc.conf (ssl is off: -s is not used)")
-             : call.svc_conf.empty () ? std::string ("the default file name")
+          + (handed_over ? "the default " + std::string (zolm::default_svc_conf)
+                             + " (ssl is off: -s is not used)"
+             : call.svc_conf.empty ()
+               ? std::string ("the default ")
+                   + (call.secure ? zolm::default_secure_svc_conf : zolm::default_svc_conf)
                                       : "-s " + call.svc_conf));
   if (std::atoi (x.value ("Debug", "DebugLevel").c_str ()) >= 1)
     {
       take ("-ORBDebugLevel", x.at ("Debug", "DebugLevel"));
       take ("-ORBLogFile", "ZOLM_ROOT, then var/logs/tao.trace");
     }
-  if (x.value ("ORB", "UseIp") == "enable")
+  if (x.on ("ORB", "UseIp"))
     take ("-ORBDottedDecimalAddresses", x.at ("ORB", "UseIp"));
+  // orbext's options, as one row: they stand together in the setting.
+  std::string rest;
   for (; i < vector.size (); ++i)
-    out.origins.push_back ({ "", vector[i], x.at ("ORB", "orbext") });
+    rest += (rest.empty () ? "" : " ") + vector[i];
+  if (!rest.empty ())
+    out.origins.push_back ({ "", rest, x.at ("ORB", "orbext") });
   x.unused (out);
   return out;
 }
