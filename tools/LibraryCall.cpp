@@ -12,6 +12,20 @@
 
 namespace
 {
+  /// Sets @a name to @a value in this process's environment; null unsets.
+  void set_variable (const char *name, const char *value)
+  {
+#if defined(_WIN32)
+    // The C runtime's copy, which getenv reads; an empty value unsets.
+    ::_putenv_s (name, value ? value : "");
+#else
+    if (value)
+      ::setenv (name, value, 1);
+    else
+      ::unsetenv (name);
+#endif
+  }
+
   // A fresh instance each time, as a server makes it.
   ACE_ARGV *library_entry (const LibraryCall &call, char **caller)
   {
@@ -42,7 +56,7 @@ call_library (const LibraryCall &call)
   int const saved_stdout = ::dup (1);
   if (capture && saved_stdout >= 0)
     {
-      ::setenv ("ZOLM_TAO_DEBUG_QELD", "1", 1);
+      set_variable ("ZOLM_TAO_DEBUG_QELD", "1");
       ::dup2 (::fileno (capture), 1);
     }
 
@@ -61,10 +75,7 @@ call_library (const LibraryCall &call)
       ::dup2 (saved_stdout, 1);
       ::close (saved_stdout);
     }
-  if (echo)
-    ::setenv ("ZOLM_TAO_DEBUG_QELD", saved_echo.c_str (), 1);
-  else
-    ::unsetenv ("ZOLM_TAO_DEBUG_QELD");
+  set_variable ("ZOLM_TAO_DEBUG_QELD", echo ? saved_echo.c_str () : 0);
 
   LibraryResult r;
   if (capture)

@@ -1,0 +1,111 @@
+#!/bin/sh
+# ACE's core library for 32-bit Windows (i686-w64-mingw32), built from
+# Debian's own ACE source with ACE's own GNU make build and installed into
+# PREFIX: headers, bin/libACE.dll, lib/libACE.dll.a, lib/pkgconfig/ACE.pc.
+# Debian 12, as root: adds deb-src entries and the i386 architecture where
+# missing and installs what the build needs. Does nothing when PREFIX
+# already holds a complete build.
+#
+#   sh cmake/build-ace-mingw.sh PREFIX
+set -eu
+if [ $# -ne 1 ] || [ -z "$1" ]; then
+  echo "usage: $0 PREFIX" >&2
+  exit 2
+fi
+mkdir -p "$1"
+prefix=$(cd "$1" && pwd)
+target=i686-w64-mingw32
+jobs=${ZOLM_ACE_JOBS:-$(nproc)}
+
+complete () {
+  test -f "$prefix/include/ace/ACE.h" && test -f "$prefix/include/ace/config.h" &&
+    test -f "$prefix/lib/libACE.dll.a" && test -f "$prefix/lib/pkgconfig/ACE.pc" &&
+    { test -f "$prefix/lib/libACE.dll" || test -f "$prefix/bin/libACE.dll"; }
+}
+if complete; then
+  echo "ACE for $target: $prefix is complete, nothing to do"
+  exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+updated=no
+update () { if [ "$updated" = no ]; then apt-get update; updated=yes; fi; }
+
+# wine32 (to run the result) needs the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  updated=no
+fi
+
+# Source entries beside every binary entry that has none.
+if ! apt-cache showsrc --only-source ace 2>/dev/null | grep -q '^Package: ace$'; then
+  src=/etc/apt/sources.list.d/zolm-deb-src.sources
+  : > "$src.new"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && [ "$f" != "$src" ] || continue
+    # One stanza at a time, "Types: deb" made "Types: deb-src".
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && !/deb-src/ {
+           sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >> "$src.new"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list \
+      > /etc/apt/sources.list.d/zolm-deb-src.list
+  fi
+  mv "$src.new" "$src"
+  updated=no
+  update
+fi
+
+need=""
+for p in dpkg-dev make perl g++-mingw-w64-i686 pkg-config; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || need="$need $p"
+done
+if [ -n "$need" ]; then
+  update
+  apt-get install -y --no-install-recommends $need
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+start=$(date +%s)
+(cd "$work" && apt-get source --only-source ace) > "$work/source.log" 2>&1 ||
+  { cat "$work/source.log"; exit 1; }
+ACE_ROOT=$(find "$work" -maxdepth 1 -type d -name 'ace-*' | head -n 1)
+[ -n "$ACE_ROOT" ] || { cat "$work/source.log"; echo "no ACE source unpacked" >&2; exit 1; }
+export ACE_ROOT MPC_ROOT="$ACE_ROOT/MPC"
+echo "ACE source: $ACE_ROOT"
+
+# config-win32.h selects MinGW-w64 and defines __ACE_INLINE__ itself.
+echo '#include "ace/config-win32.h"' > "$ACE_ROOT/ace/config.h"
+cat > "$ACE_ROOT/include/makeinclude/platform_macros.GNU" <<EOF
+debug = 0
+optimize = 1
+inline = 1
+CROSS_COMPILE = $target-
+include \$(ACE_ROOT)/include/makeinclude/platform_mingw32.GNU
+# The thread model of cmake/mingw-i686.cmake, and no MinGW runtime DLLs.
+CC = $target-gcc-posix
+CXX = $target-g++-posix
+DLD = \$(CXX)
+LD = \$(CXX)
+LDFLAGS += -static-libgcc -static-libstdc++ -static
+EOF
+
+# Makefiles for the core library alone, from ACE's own generator.
+printf 'workspace {\n  ace/ace.mpc\n}\n' > "$ACE_ROOT/zolm_ace_core.mwc"
+(cd "$ACE_ROOT" && perl bin/mwc.pl -type gnuace -noreldefs zolm_ace_core.mwc) \
+  > "$work/mwc.log" 2>&1 || { cat "$work/mwc.log"; exit 1; }
+make -C "$ACE_ROOT/ace" -j"$jobs" > "$work/make.log" 2>&1 ||
+  { tail -n 50 "$work/make.log"; exit 1; }
+make -C "$ACE_ROOT/ace" install INSTALL_PREFIX="$prefix" install_rpath=0 \
+  > "$work/install.log" 2>&1 || { tail -n 50 "$work/install.log"; exit 1; }
+# ACE's install leaves out the import library.
+cp "$ACE_ROOT/ace/libACE.dll.a" "$prefix/lib/"
+# Where a Windows program looks for it: beside the other DLLs.
+mkdir -p "$prefix/bin"
+if [ -f "$prefix/lib/libACE.dll" ] && [ ! -f "$prefix/bin/libACE.dll" ]; then
+  cp "$prefix/lib/libACE.dll" "$prefix/bin/"
+fi
+complete || { echo "ACE install in $prefix is incomplete" >&2; exit 1; }
+echo "ACE for $target installed in $prefix in $(( $(date +%s) - start )) s"
