@@ -227,8 +227,7 @@ namespace
     CallShape call;
     call.secure = o.ssl_port.has_value ();
     call.svc_conf = o.svc_conf;
-    const SettingsEntry *ssl = file.find ("NameService", "ssl");
-    bool const ssl_on = ssl && ssl->value == "enable";
+    bool const ssl_on = file.on (zolm::NS_SSL);
     call.listens = call.secure ? (!ssl_on || o.port.value_or (0) != 0) : o.port.has_value ();
     return call;
   }
