@@ -6,7 +6,7 @@
 #include <list>
 
 #include "LocalAddresses.h"
-#include "SettingsTableStandIn.h"
+#include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
 
 namespace
@@ -119,14 +119,9 @@ namespace
 
     void section (const SettingsSection &sec)
     {
+      // A known name in another letter case is the scanner's finding.
       if (known_section (sec.canonical))
-        {
-          if (sec.name != sec.canonical)
-            add (sec.line, false, "[" + sec.name + "] is read as [" + sec.canonical
-                                    + "] (names match in any letter case); write it ["
-                                    + sec.canonical + "]");
-          return;
-        }
+        return;
       std::string const guess =
         meant (sec.name, std::vector<std::string> (std::begin (zolm::section_names),
                                                    std::end (zolm::section_names)));
@@ -159,9 +154,6 @@ namespace
                                   + "]; it has no effect");
           return;
         }
-      if (e.key != s->key)
-        add (e.line, false, "'" + e.key + "' is read as '" + s->key
-                              + "' (names match in any letter case); write it " + s->key);
       value (e, *s);
     }
 
@@ -183,7 +175,7 @@ namespace
         case zolm::SWITCH:
           if (v != zolm::switch_on)
             {
-              static const char *const meant_on[] = { "enable", "yes", "on", "true", "1",
+              static const char *const meant_on[] = { zolm::switch_on, "yes", "on", "true", "1",
                                                       "enabled" };
               std::string const plain = lower (v.substr (0, v.find_first_of (" \t;#")));
               for (const char *m : meant_on)
@@ -291,11 +283,12 @@ namespace
     // Settings that need each other.
     void together ()
     {
-      const SettingsEntry *ssl = file_.find ("NameService", "ssl");
-      const SettingsEntry *sslport = file_.find ("NameService", "sslport");
-      if (ssl && ssl->value == zolm::switch_on && (!sslport || sslport->value.empty ()))
-        add (ssl->line, true, "ssl is enable but sslport is empty: a fully secure "
-                              "server's Naming Service reference gets no port; set sslport");
+      const SettingsEntry *ssl = file_.find (zolm::NS_SSL);
+      std::string const sslport = zolm::settings[zolm::NS_SSL_PORT].key;
+      if (file_.on (zolm::NS_SSL) && file_.value (zolm::NS_SSL_PORT).empty ())
+        add (ssl->line, true, std::string (ssl->canonical_key) + " is " + zolm::switch_on + " but "
+                                + sslport + " is empty: a fully secure server's Naming Service "
+                                            "reference gets no port; set " + sslport);
     }
 
     const SettingsFile &file_;

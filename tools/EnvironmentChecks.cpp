@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "SettingsTableStandIn.h"
+#include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
 
 namespace
@@ -21,12 +21,6 @@ namespace
     return ::stat (path.c_str (), &st) == 0;
   }
 
-  std::string value_of (const SettingsFile &file, const char *section, const char *key)
-  {
-    const SettingsEntry *e = file.find (section, key);
-    return e ? e->value : std::string ();
-  }
-
   Finding at (const std::string &where, bool error, const std::string &text)
   {
     return Finding{ where, 0, error, text };
@@ -35,7 +29,7 @@ namespace
   void service_configuration (const std::string &config, const SettingsFile &file,
                               const CallShape &call, std::vector<Finding> &found)
   {
-    bool const ssl = call.secure && value_of (file, "NameService", "ssl") == zolm::switch_on;
+    bool const ssl = call.secure && file.on (zolm::NS_SSL);
     std::string name = call.svc_conf;
     if (name.empty () || (call.secure && !ssl))
       name = ssl ? zolm::default_secure_svc_conf : zolm::default_svc_conf;
@@ -70,7 +64,7 @@ check_environment (const SettingsFile &file, const CallShape &call)
     found.push_back (at ("ZOLM_ROOT", false, quoted (root) + " is not a directory; set it to "
                                                              "the installation's root "
                                                              "directory"));
-  else if (std::atoi (value_of (file, "Debug", "DebugLevel").c_str ()) >= 1
+  else if (std::atoi (file.value (zolm::DEBUG_LEVEL).c_str ()) >= 1
            && !directory (root + "/var/logs"))
     found.push_back (at ("ZOLM_ROOT", false, "the log directory " + root + "/var/logs does "
                                              "not exist: the ORB accepts the log file and "

@@ -17,6 +17,7 @@
 #include "Zolm_Tao_Cfg.h"
 
 #include "Explain.h"
+#include "ExplainLayout.h"
 #include "LibraryCall.h"
 #include "SettingsCheck.h"
 #include "SettingsFile.h"
@@ -226,8 +227,7 @@ namespace
     CallShape call;
     call.secure = o.ssl_port.has_value ();
     call.svc_conf = o.svc_conf;
-    const SettingsEntry *ssl = file.find ("NameService", "ssl");
-    bool const ssl_on = ssl && ssl->value == "enable";
+    bool const ssl_on = file.on (zolm::NS_SSL);
     call.listens = call.secure ? (!ssl_on || o.port.value_or (0) != 0) : o.port.has_value ();
     return call;
   }
@@ -236,47 +236,6 @@ namespace
                                      const LibraryResult &r)
   {
     return check_settings (file, shape_of (o, file), r);
-  }
-
-  void table (const std::vector<std::vector<std::string>> &rows, bool aligned)
-  {
-    std::vector<size_t> widths;
-    for (auto const &row : rows)
-      for (size_t c = 0; c < row.size (); ++c)
-        {
-          if (widths.size () <= c)
-            widths.push_back (0);
-          widths[c] = std::max (widths[c], row[c].size ());
-        }
-    for (auto const &row : rows)
-      {
-        for (size_t c = 0; c < row.size (); ++c)
-          {
-            std::cout << row[c];
-            if (c + 1 < row.size ())
-              std::cout << (aligned ? std::string (widths[c] - row[c].size () + 2, ' ')
-                                    : std::string ("\t"));
-          }
-        std::cout << '\n';
-      }
-  }
-
-  void show_explanation (const Explanation &e)
-  {
-    bool const terminal = ::isatty (1);
-    std::vector<std::vector<std::string>> rows;
-    if (terminal)
-      rows.push_back ({ "OPTION", "VALUE", "FROM" });
-    for (auto const &o : e.origins)
-      rows.push_back ({ o.option.empty () ? "-" : o.option, o.value, o.source });
-    table (rows, terminal);
-    if (e.unused.empty ())
-      return;
-    std::cout << "\nread, but gave nothing:\n";
-    rows.clear ();
-    for (auto const &u : e.unused)
-      rows.push_back ({ u.where + ":", u.why });
-    table (rows, terminal);
   }
 }
 
@@ -343,7 +302,8 @@ main (int argc, char *argv[])
       std::cout << r.line << '\n';
       break;
     case EXPLAIN:
-      show_explanation (explain (r.vector, r.caller_count, file, shape_of (o, file)));
+      print_explanation (std::cout, explain (r.vector, r.caller_count, file, shape_of (o, file)),
+                         output_width ());
       break;
     default:
       for (auto const &element : r.vector)
