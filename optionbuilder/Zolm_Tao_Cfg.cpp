@@ -12,6 +12,8 @@
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_unistd.h"
 
+#include "MisreadLines.h"
+#include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
 #include "ZolmOS.h"
 
@@ -25,23 +27,7 @@ namespace
   const char path_separator = '/';
 #endif
 
-  const char default_cfg_file[] = "$ZOLM_ROOT/etc/conf/tao.cfg";
-  const char root_reference[] = "$ZOLM_ROOT";
-  const char enable[] = "enable";
   const char endpoint_prefix[] = " -ORBEndpoint iiop://";
-
-  // ACE's INI importer reads lines into a 4096-byte buffer with fgets.
-  const size_t longest_ini_line = 4094;
-
-  // ACE's store keeps 16 hash buckets a section and never grows them, so
-  // importing n entries takes time in n squared: 100 000 keys take minutes.
-  // A settings file holds a dozen.
-  const size_t most_ini_entries = 4096;
-
-  // ACE's environment substitution (strenvdup) copies a '$' name into a
-  // 4096-byte buffer without checking its length; these end a name.
-  const size_t longest_env_name = 4095;
-  const char env_name_stops[] = "$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r";
 
   // Into @a value, reusing its buffer; empty when the section or key is
   // missing. The store must be open: an unopened ACE heap dereferences a
@@ -55,75 +41,23 @@ namespace
       value.clear ();
   }
 
+  void read_value (ACE_Configuration_Heap &config, zolm::Setting_Id id,
+                   ACE_CString &value)
+  {
+    read_value (config, zolm::settings[id].section, zolm::settings[id].key, value);
+  }
+
   std::string environment (const char *name)
   {
     return ZolmCommonUtils::Zolmgetenv (name);
   }
 
-  // The settings path with a leading $ZOLM_ROOT reference resolved, so that
-  // the default path can be found at all.
-  std::string settings_path (const char *stored)
-  {
-    size_t const n = sizeof root_reference - 1;
-    std::string path (stored);
-    if (path.compare (0, n, root_reference) != 0)
-      return path;
-    if (path.size () > n && path[n] != '/' && path[n] != '\\')
-      return path;
-    std::string const root = environment ("ZOLM_ROOT");
-    if (!root.empty ())
-      path.replace (0, n, root);
-    return path;
-  }
-
-  bool is_blank (int c)
-  {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-  }
-
-  // False for a file the importer would misread without saying so: a line
-  // too long for its buffer, a NUL byte, a CR not followed by LF, or a line
-  // that starts with '='; for one with more entries (section headers and
-  // values) than it imports in reasonable time; and when the file cannot
-  // be read.
+  // False for a file the importer would misread without saying so, and
+  // when the file cannot be read.
   bool importable (const std::string &path)
   {
-    // Plain reads: the importer opens the file again, and on a first call
-    // these system calls are most of what the check costs.
-    ACE_HANDLE const file = ACE_OS::open (path.c_str (), O_RDONLY);
-    if (file == ACE_INVALID_HANDLE)
-      return false;
-    bool ok = true;
-    size_t line_length = 0;
-    bool line_blank = true;
-    bool after_cr = false;
-    size_t entries = 0;
-    char chunk[8192];
-    ssize_t got;
-    while (ok && (got = ACE_OS::read (file, chunk, sizeof chunk)) > 0)
-      for (ssize_t i = 0; i < got && ok; ++i)
-        {
-          char const c = chunk[i];
-          if (c == '\0' || (after_cr && c != '\n'))
-            ok = false;
-          else if (c == '\n')
-            {
-              line_length = 0;
-              line_blank = true;
-            }
-          else
-            {
-              if (line_blank && !is_blank (c))
-                ok = c != '=' && (c == ';' || c == '#'
-                                  || ++entries <= most_ini_entries);
-              line_blank = line_blank && is_blank (c);
-              ok = ok && ++line_length <= longest_ini_line;
-            }
-          after_cr = c == '\r';
-        }
-    ok = ok && got == 0 && !after_cr;
-    ACE_OS::close (file);
-    return ok;
+    zolm::Misread_Scanner scanner (zolm::Misread_Scanner::STOP_AT_FIRST);
+    return zolm::scan_file (path.c_str (), scanner) && scanner.loadable ();
   }
 
   // A failed import keeps what it read before the failing line; the retry
@@ -135,25 +69,6 @@ namespace
       if (config.remove_section (config.root_section (), name.c_str (), true)
           != 0)
         return;
-  }
-
-  // False when ACE's environment substitution would overflow on a '$'
-  // name in @a text.
-  bool substitutable (const char *text)
-  {
-    for (const char *dollar = std::strchr (text, '$'); dollar != 0;
-         dollar = std::strchr (dollar + 1, '$'))
-      if (std::strcspn (dollar + 1, env_name_stops) > longest_env_name)
-        return false;
-    return true;
-  }
-
-  bool substitutable (char *argv[])
-  {
-    for (char **arg = argv; arg != 0 && *arg != 0; ++arg)
-      if (!substitutable (*arg))
-        return false;
-    return true;
   }
 
   // ACE's splitter cuts a path at white space and drops everything after
@@ -212,7 +127,7 @@ namespace
                                 const char *port, const std::string &ssl)
   {
     std::string piece;
-    if (listen_all == enable)
+    if (listen_all == zolm::switch_on)
       {
         piece = endpoint_prefix;
         piece += ':';
@@ -249,7 +164,7 @@ namespace
   ACE_CString orbext (ACE_Configuration_Heap &config)
   {
     ACE_CString value;
-    read_value (config, "ORB", "orbext", value);
+    read_value (config, zolm::ORB_EXT, value);
     return value;
   }
 
@@ -277,12 +192,12 @@ namespace
         append_as_one_argument (
           line, joined (joined (joined (root, "var"), "logs"), "tao.trace"));
       }
-    if (tail.use_ip == enable)
+    if (tail.use_ip == zolm::switch_on)
       line += " -ORBDottedDecimalAddresses 1";
     line += ' ';
     append (line, tail.orbext);
 
-    if (!substitutable (argv))
+    if (!zolm::substitutable (argv))
       return 0;
     std::string command;
     {
@@ -293,7 +208,7 @@ namespace
       command.append (joined_args ? joined_args : "", length);
     }
     command += line;
-    if (!substitutable (command.c_str ()))
+    if (!zolm::substitutable (command.c_str ()))
       return 0;
 
     if (environment ("ZOLM_TAO_DEBUG_QELD") == "1")
@@ -309,9 +224,7 @@ Zolm_Tao_Cfg::Zolm_Tao_Cfg (const char *cfgFile)
   : m_loaded (false),
     m_opened (false)
 {
-  const char *path = cfgFile;
-  if (path == 0 || ACE_OS::strlen (path) >= sizeof m_cfgFile)
-    path = default_cfg_file;
+  const char *const path = zolm::chosen_settings_path (cfgFile);
   ACE_OS::memset (m_cfgFile, 0, sizeof m_cfgFile);
   ACE_OS::strncpy (m_cfgFile, path, sizeof m_cfgFile - 1);
   m_cfgFile[sizeof m_cfgFile - 1] = '\0';
@@ -332,7 +245,7 @@ Zolm_Tao_Cfg::Initalize ()
         return -1;
       m_opened = true;
     }
-  std::string const path = settings_path (m_cfgFile);
+  std::string const path = zolm::resolved_settings_path (m_cfgFile);
   if (!importable (path))
     return -1;
   ACE_Ini_ImpExp importer (m_config);
@@ -359,24 +272,24 @@ Zolm_Tao_Cfg::getparam (const ACE_CString *section, const ACE_CString *key)
 void
 Zolm_Tao_Cfg::ParseNameService ()
 {
-  read_value (m_config, "NameService", "hostname", m_hostname);
-  read_value (m_config, "NameService", "port", m_port);
-  read_value (m_config, "NameService", "ListenAllIp", m_listenAllIp);
-  read_value (m_config, "NameService", "ListenIpAddrs", m_listenIpAddrs);
-  read_value (m_config, "NameService", "sslport", m_sslPort);
-  read_value (m_config, "NameService", "ssl", m_ssl);
+  read_value (m_config, zolm::NS_HOSTNAME, m_hostname);
+  read_value (m_config, zolm::NS_PORT, m_port);
+  read_value (m_config, zolm::NS_LISTEN_ALL_IP, m_listenAllIp);
+  read_value (m_config, zolm::NS_LISTEN_IP_ADDRS, m_listenIpAddrs);
+  read_value (m_config, zolm::NS_SSL_PORT, m_sslPort);
+  read_value (m_config, zolm::NS_SSL, m_ssl);
 }
 
 void
 Zolm_Tao_Cfg::ParseDebug ()
 {
-  read_value (m_config, "Debug", "DebugLevel", m_debugLevel);
+  read_value (m_config, zolm::DEBUG_LEVEL, m_debugLevel);
 }
 
 void
 Zolm_Tao_Cfg::ParseORB ()
 {
-  read_value (m_config, "ORB", "UseIp", m_useIp);
+  read_value (m_config, zolm::ORB_USE_IP, m_useIp);
 }
 
 std::string
@@ -420,7 +333,7 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], const char *listenPort,
     return 0;
   std::string const svc_path =
     joined (config_path,
-            svcConfName.empty () ? "svc.conf" : svcConfName.c_str ());
+            svcConfName.empty () ? zolm::default_svc_conf : svcConfName.c_str ());
   std::string line = naming_reference ("iiop", m_hostname, m_port);
   if (listenPort != 0)
     line += getListenpara (listenPort);
@@ -443,7 +356,7 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], int port,
   ParseNameService ();
   ParseDebug ();
   ParseORB ();
-  if (m_ssl != enable)
+  if (m_ssl != zolm::switch_on)
     {
       char port_text[10] = { 0 };
       ACE_OS::snprintf (port_text, sizeof port_text, "%d", port);
@@ -457,7 +370,7 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], int port,
     return 0;
   bool const defaulted = svcConfName.empty ();
   std::string const svc_path =
-    joined (config_path, defaulted ? "svc_ssl.conf" : svcConfName.c_str ());
+    joined (config_path, defaulted ? zolm::default_secure_svc_conf : svcConfName.c_str ());
   std::string line =
     isHalfSecurity (ACE_CString (svc_path.c_str (), svc_path.size ()),
                     defaulted)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "SettingsTableStandIn.h"
 #include "ZolmCommonUtils.h"
 
 namespace
@@ -95,7 +96,8 @@ namespace
       std::string const &s = e.section, &k = e.key, &v = e.value;
       if (s == "NameService" && (k == "ssl" || k == "sslport") && !call_.secure)
         return "not used by the plain entry; the secure entry (--ssl-port) reads it";
-      if (is_switch (s, k) && v != "enable")
+      const zolm::Setting *setting = zolm::find_setting (s.c_str (), k.c_str ());
+      if (setting && setting->kind == zolm::SWITCH && v != zolm::switch_on)
         return v.empty () ? "empty: off" : only_enable;
       if (s == "NameService" && (k == "ListenAllIp" || k == "ListenIpAddrs")
           && !call_.listens)
@@ -109,7 +111,7 @@ namespace
         return "not used: the Naming Service is reached over IIOP (half secure), on port";
       if (s == "NameService" && k == "port" && secure && ssliop_)
         return "not used: fully secure, the Naming Service is reached over SSLIOP on sslport";
-      if (!is_setting (s, k))
+      if (!setting)
         return "not a setting the library reads (see --check)";
       return std::string ();
     }

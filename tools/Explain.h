@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SettingsCheck.h"
+#include "LibraryCall.h"
 #include "SettingsFile.h"
 
 /// One option of the vector (or one caller argument) and its origin.

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "SettingsTableStandIn.h"
+
 namespace
 {
   const char default_cfg_file[] = "$ZOLM_ROOT/etc/conf/tao.cfg";
@@ -25,6 +27,30 @@ namespace
     while (end > begin && is_space (text[end - 1]))
       --end;
     return text.substr (begin, end - begin);
+  }
+
+  std::string lowered (std::string text)
+  {
+    for (auto &c : text)
+      if (c >= 'A' && c <= 'Z')
+        c = static_cast<char> (c - 'A' + 'a');
+    return text;
+  }
+
+  std::string canonical_section (const std::string &name)
+  {
+    for (const char *known : zolm::section_names)
+      if (lowered (known) == lowered (name))
+        return known;
+    return lowered (name);
+  }
+
+  std::string canonical_key (const std::string &name)
+  {
+    for (auto const &s : zolm::settings)
+      if (lowered (s.key) == lowered (name))
+        return s.key;
+    return lowered (name);
   }
 
   Finding problem (const std::string &path, int line, const std::string &text)
@@ -98,7 +124,7 @@ SettingsFile::read (const std::string &path)
             path, number,
             "the file starts with a UTF-8 byte order mark, which the importer rejects; "
             "save it without one"));
-          return file;
+          lines[0].erase (0, 3);
         }
       if (raw.find ('\0') != std::string::npos)
         file.problems.push_back (problem (
@@ -139,18 +165,18 @@ SettingsFile::read (const std::string &path)
                 path, number,
                 "section header without ']': the importer rejects the file here; write ["
                   + line.substr (1) + "]"));
-              return file;
+              continue;
             }
           section = line.substr (1, close - 1);
           in_section = true;
-          file.sections.push_back (SettingsSection{ number, section });
+          file.sections.push_back (SettingsSection{ number, section, canonical_section (section) });
           if (section.empty () || section.find ('[') != std::string::npos
               || section[0] == '\\')
             {
               file.problems.push_back (problem (
                 path, number, "'" + line + "' is not a section name the store accepts; "
                                            "rename the section"));
-              return file;
+              continue;
             }
           continue;
         }
@@ -161,7 +187,7 @@ SettingsFile::read (const std::string &path)
             path, number,
             "'" + line + "' has no '=': the importer rejects the file here; write KEY=VALUE "
                          "or make it a comment with ';'"));
-          return file;
+          continue;
         }
       std::string const key = trimmed (line.substr (0, equals));
       std::string value = trimmed (line.substr (equals + 1));
@@ -171,11 +197,12 @@ SettingsFile::read (const std::string &path)
             path, number,
             "'" + key + "' stands before any section: the importer rejects the file here; "
                         "put it below its section header, such as [NameService]"));
-          return file;
+          continue;
         }
       if (value.size () >= 2 && value.front () == '"' && value.back () == '"')
         value = value.substr (1, value.size () - 2);
-      file.entries.push_back (SettingsEntry{ number, section, key, value });
+      file.entries.push_back (SettingsEntry{ number, section, key, value,
+                                             canonical_section (section), canonical_key (key) });
     }
   return file;
 }
@@ -184,7 +211,8 @@ const SettingsEntry *
 SettingsFile::find (const std::string &section, const std::string &key) const
 {
   for (auto e = entries.rbegin (); e != entries.rend (); ++e)
-    if (e->section == section && e->key == key)
+    if (lowered (e->canonical_section) == lowered (section)
+        && lowered (e->canonical_key) == lowered (key))
       return &*e;
   return 0;
 }

@@ -6,23 +6,19 @@
 #include <string>
 #include <vector>
 
-/// One problem, printed as "WHERE:LINE: error: TEXT" (no LINE when 0).
-struct Finding
-{
-  std::string where;
-  int line;
-  bool error;
-  std::string text;
-};
+#include "Finding.h"
 
 /// A value line: its line number, section, key and value as the importer
-/// stores them (blanks trimmed, surrounding double quotes removed).
+/// stores them (blanks trimmed, surrounding double quotes removed), and the
+/// names as the store keeps them (the table's spelling of a known name).
 struct SettingsEntry
 {
   int line;
   std::string section;
   std::string key;
   std::string value;
+  std::string canonical_section;
+  std::string canonical_key;
 };
 
 /// A section header and its line.
@@ -30,6 +26,7 @@ struct SettingsSection
 {
   int line;
   std::string name;
+  std::string canonical;
 };
 
 /// What a settings file holds, and what keeps the library from loading it.
@@ -46,8 +43,8 @@ struct SettingsFile
   /// Reads @a path; never fails, what went wrong is in problems.
   static SettingsFile read (const std::string &path);
 
-  /// The last entry for @a section and @a key spelled exactly so (the
-  /// importer keeps the last value), or null.
+  /// The last entry for @a section and @a key in any letter case (the
+  /// store keeps the last value), or null.
   const SettingsEntry *find (const std::string &section,
                              const std::string &key) const;
 };
