@@ -1,5 +1,6 @@
 #include "NamingProbe.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -59,7 +60,7 @@ namespace
   {
     std::string out;
     for (size_t i = 0; i < key.size (); ++i)
-      if (key[i] == '%' && i + 2 < key.size () + 0 && std::isxdigit (static_cast<unsigned char> (key[i + 1]))
+      if (key[i] == '%' && i + 2 < key.size () && std::isxdigit (static_cast<unsigned char> (key[i + 1]))
           && std::isxdigit (static_cast<unsigned char> (key[i + 2])))
         {
           out += static_cast<char> (std::stoi (key.substr (i + 1, 2), 0, 16));
@@ -139,6 +140,9 @@ namespace
           int const error = errno;
           if (error == ETIME)
             return no_answer ();
+          // The peer closed before the request was all sent.
+          if (error == EPIPE || error == ECONNRESET)
+            return closed (false);
           return finish (false, "closed", "connected" + resolved ()
                                             + ", but sending the LocateRequest failed: "
                                             + ACE_OS::strerror (error));
@@ -170,6 +174,16 @@ namespace
                        + seconds_text (timeout_)
                        + ": the peer accepts connections and does not answer a GIOP "
                          "LocateRequest; is this the Naming Service's port?");
+    }
+
+    ProbeFinding closed (bool in_the_middle)
+    {
+      return finish (false, "closed", "connected" + resolved ()
+                                        + (in_the_middle ? ", but the peer closed the connection "
+                                                           "in the middle of its answer"
+                                                         : ", but the peer closed the connection "
+                                                           "without answering")
+                                        + "; is this the Naming Service's port?");
     }
 
     bool connect (ACE_SOCK_Stream &stream)
@@ -238,13 +252,8 @@ namespace
         finish (false, "not-giop", "connected" + resolved () + ", but not a GIOP peer: it answered "
                                      + shown (all.data (), all.size ())
                                      + "; is this the Naming Service's port?");
-      else if (n == 0)
-        finish (false, "closed", "connected" + resolved ()
-                                   + (all.empty () ? ", but the peer closed the connection "
-                                                     "without answering"
-                                                   : ", but the peer closed the connection "
-                                                     "in the middle of its answer")
-                                   + "; is this the Naming Service's port?");
+      else if (n == 0 || error == ECONNRESET)
+        closed (!all.empty ());
       else if (error == ETIME || error == EWOULDBLOCK)
         no_answer ();
       else
@@ -417,6 +426,11 @@ parse_corbaloc (const std::string &reference, CorbalocAddress &address, std::str
     }
   else
     {
+      if (std::count (rest.begin (), rest.end (), ':') > 1)
+        {
+          why = "an IPv6 address needs brackets: write [NameService] hostname as [ADDRESS]";
+          return false;
+        }
       size_t const port_colon = rest.find (':');
       a.host = rest.substr (0, port_colon);
       if (port_colon != std::string::npos)

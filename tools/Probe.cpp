@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "ace/Signal.h"
+
 #include "EndpointProbe.h"
 #include "NamingProbe.h"
 
@@ -65,6 +67,11 @@ int
 run_probes (const std::vector<std::string> &vector, const ACE_Time_Value &timeout, bool json,
             std::ostream &out)
 {
+#if !defined (ACE_WIN32)
+  // A peer that closes while the request is sent must not end the tool.
+  ACE_Sig_Action no_sigpipe (reinterpret_cast<ACE_SignalHandler> (SIG_IGN));
+  no_sigpipe.register_action (SIGPIPE, 0);
+#endif
   std::vector<ProbeFinding> found;
   std::string const naming = "NameService=";
   for (size_t i = 0; i + 1 < vector.size (); ++i)
