@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -117,9 +121,20 @@ output_width ()
       if (*end == '\0' && n > 0)
         return static_cast<size_t> (n);
     }
+#if defined(_WIN32)
+  // Fails when standard output is not a console.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (::GetConsoleScreenBufferInfo (::GetStdHandle (STD_OUTPUT_HANDLE), &info))
+    {
+      int const n = info.srWindow.Right - info.srWindow.Left + 1;
+      if (n > 0)
+        return static_cast<size_t> (n);
+    }
+#else
   winsize size;
   if (::isatty (1) && ::ioctl (1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
     return size.ws_col;
+#endif
   return 80;
 }
 
