@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ace/ACE.h"
 #include "ace/CDR_Stream.h"
 #include "ace/INET_Addr.h"
 #include "ace/Message_Block.h"
@@ -410,6 +411,8 @@ TEST_F (Probe, TakesNoLongerThanTheSumOfItsTimeouts)
 
 TEST_F (Probe, ReachesANamingServiceAtAnIPv6Address)
 {
+  if (!ACE::ipv6_enabled ())
+    GTEST_SKIP () << "ACE finds no IPv6 here (wine)";
   Peer peer (Behaviour::LOCATE_REPLY, OBJECT_HERE, "::1");
   std::string const port = std::to_string (peer.port ());
   ToolRun const r = probe ("[::1]", port, { "-p", "0" }, "[::1]");
@@ -464,6 +467,8 @@ TEST_P (ProbeEndpoint, SaysWhetherTheOrbCanListenThere)
   // one would be bound, and not on loopback.
   if (c.listen == "192.0.2.1" && is_local_address (c.listen))
     GTEST_SKIP () << "192.0.2.1 is an address of this host";
+  if (c.listen.compare (0, 1, "[") == 0 && !ACE::ipv6_enabled ())
+    GTEST_SKIP () << "ACE finds no IPv6 here (wine)";
   Peer naming (Behaviour::LOCATE_REPLY);
   HeldPort held;
   std::string const held_port = std::to_string (held.port ());

@@ -144,18 +144,20 @@ TEST_F (Tool, JsonAndLineAreFixedTexts)
   line.insert (line.end (), call.begin (), call.end ());
 
   ToolRun const j = run_tool (json, env);
+  std::string const json_separator = separator == "/" ? "/" : "\\\\";
   EXPECT_EQ (j.status, 0) << j.err;
   EXPECT_EQ (j.out, "[\"server\", \"a\\u0001b\", \"C:\\\\dir\", \"-ORBInitRef\", "
                     "\"NameService=corbaloc:iiop:ns.example:2809/NameService\", "
                     "\"-ORBEndpoint\", \"iiop://127.0.0.1:9100\", \"-ORBSvcConf\", "
-                    "\"/etc/zolm\\\\conf/svc.conf\", \"-ORBSvcConfDirective\", "
+                    "\"/etc/zolm\\\\conf" + json_separator
+                    + "svc.conf\", \"-ORBSvcConfDirective\", "
                     "\"static Resource_Factory \\\"-ORBFlushingStrategy blocking\\\"\", "
                     "\"-ORBId\", \"caf\xc3\xa9\"]\n");
 
   ToolRun const l = run_tool (line, env);
   EXPECT_EQ (l.status, 0) << l.err;
   EXPECT_EQ (l.out, " -ORBInitRef NameService=corbaloc:iiop:ns.example:2809/NameService "
-                    "-ORBEndpoint iiop://127.0.0.1:9100  -ORBSvcConf /etc/zolm\\conf/svc.conf "
+                    "-ORBEndpoint iiop://127.0.0.1:9100  -ORBSvcConf /etc/zolm\\conf" + separator + "svc.conf "
                     "-ORBSvcConfDirective \"static Resource_Factory \\\"-ORBFlushingStrategy "
                     "blocking\\\"\" -ORBId caf\xc3\xa9\n");
 }
@@ -226,13 +228,15 @@ namespace
       text.replace (at, 6, file);
     for (size_t at; (at = text.find ("{conf}")) != std::string::npos;)
       text.replace (at, 6, examples + "/etc/conf");
+    for (size_t at; (at = text.find ("{/}")) != std::string::npos;)
+      text.replace (at, 3, separator);
     return text;
   }
 
   const char command_line[] = "the command line (the server's own argument)";
 
   /// A call to explain: its rows and sentences; {file} is the settings
-  /// file, {conf} ZOLM_CONFIG_PATH.
+  /// file, {conf} ZOLM_CONFIG_PATH, {/} the separator the library joins with.
   struct ExplainCase
   {
     const char *name;
@@ -253,7 +257,7 @@ namespace
           "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
         { "-ORBEndpoint", "iiop://127.0.0.1:9100",
           "address from {file}:5 [NameService] ListenIpAddrs, port from the command line (-p)" },
-        { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" },
+        { "-ORBSvcConf", "{conf}{/}svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" },
         { "-", "-ORBNodelay 1 -ORBId x", "{file}:8 [ORB] orbext" } },
       { "{file}:4 [NameService]: ListenAllIp is empty, so it is off.",
         "{file}:7 [ORB]: UseIp = \"Enable\" is off: only the exact text \"enable\" switches "
@@ -267,7 +271,7 @@ namespace
         { "-ORBEndpoint", "iiop://127.0.0.1:9100/ssl_port=9101",
           "address from {file}:6 [NameService] ListenIpAddrs, port from the command line "
           "(-p), SSL port from --ssl-port" },
-        { "-ORBSvcConf", "{conf}/svc_ssl_half.conf", "ZOLM_CONFIG_PATH and -s svc_ssl_half.conf" },
+        { "-ORBSvcConf", "{conf}{/}svc_ssl_half.conf", "ZOLM_CONFIG_PATH and -s svc_ssl_half.conf" },
         { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
       { "{file}:8 [NameService]: sslport = \"2810\" is not used: half secure, the Naming "
         "Service is reached over IIOP on port.",
@@ -277,9 +281,9 @@ namespace
       { "--ssl-port", "9101", "-s", "absent.conf" },
       { { "-ORBInitRef", "NameService=corbaloc:iiop:127.0.0.1:2809/NameService",
           "host from {file}:4 [NameService] hostname, port from {file}:5 [NameService] port; "
-          "iiop: the service configuration {conf}/absent.conf cannot be opened, which counts "
+          "iiop: the service configuration {conf}{/}absent.conf cannot be opened, which counts "
           "as half secure" },
-        { "-ORBSvcConf", "{conf}/absent.conf", "ZOLM_CONFIG_PATH and -s absent.conf" },
+        { "-ORBSvcConf", "{conf}{/}absent.conf", "ZOLM_CONFIG_PATH and -s absent.conf" },
         { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
       { "{file}:6 [NameService]: ListenIpAddrs = \"127.0.0.1\" is not used: no listen port "
         "is given (-p).",
@@ -295,7 +299,7 @@ namespace
         { "-ORBEndpoint", "iiop://127.0.0.1:9100/ssl_port=9101",
           "address from {file}:6 [NameService] ListenIpAddrs, port from the command line "
           "(-p), SSL port from --ssl-port" },
-        { "-ORBSvcConf", "{conf}/svc_ssl.conf", "ZOLM_CONFIG_PATH and -s svc_ssl.conf" },
+        { "-ORBSvcConf", "{conf}{/}svc_ssl.conf", "ZOLM_CONFIG_PATH and -s svc_ssl.conf" },
         { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
       { "{file}:5 [NameService]: port = \"2809\" is not used: fully secure, the Naming Service "
         "is reached over SSLIOP on sslport.",

@@ -98,8 +98,14 @@ namespace
       if (call_.svc_conf.empty ())
         return std::string ("the default ") + zolm::default_secure_svc_conf
                + " counts as half secure";
+      // Joined as the library joins it.
+#if defined(_WIN32)
+      const char separator[] = "\\";
+#else
+      const char separator[] = "/";
+#endif
       std::string const path =
-        ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH") + "/" + call_.svc_conf;
+        ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH") + separator + call_.svc_conf;
       if (std::FILE *f = std::fopen (path.c_str (), "r"))
         {
           std::fclose (f);
