@@ -654,6 +654,7 @@ namespace
     { "plain_zero", "-p", "0", true },
     { "plain_highest", "-p", "65535", true },
     { "plain_leading_zeros", "-p", "09100", true },
+    { "plain_many_leading_zeros", "-p", "000000000000009100", true },
     { "secure_zero", "--ssl-port", "0", true },
     { "secure_highest", "--ssl-port", "65535", true },
     { "plain_letters", "-p", "abc", false },

@@ -5,16 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-
-#include "Zolm_Tao_Cfg.h"
 
 #include "Explain.h"
 #include "ExplainLayout.h"
@@ -39,7 +34,10 @@ namespace
     "                 that gave nothing and why\n"
     "  --check        report every problem of the settings and the environment\n"
     "                 as FILE:LINE: error|warning: ...\n"
-    "  -c FILE        settings file (default: $ZOLM_ROOT/etc/conf/tao.cfg)\n"
+    "  -c FILE        settings file (default: ";
+  // The default settings path goes between the two.
+  const char help_after_default[] =
+    ")\n"
     "  -p PORT        listen port, 0 to 65535 (default: none; with --ssl-port: 0)\n"
     "  -s SVCCONF     service configuration file below ZOLM_CONFIG_PATH\n"
     "  --ssl-port N   use the secure entry, listening for SSL on port N (0 to 65535)\n"
@@ -78,11 +76,12 @@ namespace
   int port_value (const char *option, const std::string &text)
   {
     long value = 0;
-    bool digits = !text.empty () && text.size () <= 10;
+    bool digits = !text.empty ();
     for (char c : text)
       {
         digits = digits && c >= '0' && c <= '9';
-        if (digits)
+        // Past the highest port it stays past it: no overflow on long text.
+        if (digits && value <= 65535)
           value = value * 10 + (c - '0');
       }
     if (!digits || value > 65535)
@@ -249,7 +248,7 @@ main (int argc, char *argv[])
     }
   catch (const CLI::CallForHelp &)
     {
-      std::cout << usage << "\n" << help;
+      std::cout << usage << "\n" << help << zolm::default_settings_path << help_after_default;
       return 0;
     }
   catch (const CLI::CallForVersion &e)
