@@ -33,16 +33,42 @@ namespace zolm
     }
   }
 
+  namespace
+  {
+    // False when a '$' name in @a text is longer than the buffer takes;
+    // with @a across_quotes, quotes do not end a name.
+    bool names_fit (const char *text, bool across_quotes)
+    {
+      if (text == 0)
+        return true;
+      for (const char *dollar = std::strchr (text, '$'); dollar != 0;
+           dollar = std::strchr (dollar + 1, '$'))
+        {
+          size_t length = 0;
+          for (const char *c = dollar + 1; *c != '\0'; ++c)
+            {
+              if (across_quotes && (*c == '\'' || *c == '"'))
+                continue;
+              if (std::strchr (env_name_stops, *c) != 0 || ++length > longest_env_name)
+                break;
+            }
+          if (length > longest_env_name)
+            return false;
+        }
+      return true;
+    }
+  }
+
   bool
   substitutable (const char *text)
   {
-    if (text == 0)
-      return true;
-    for (const char *dollar = std::strchr (text, '$'); dollar != 0;
-         dollar = std::strchr (dollar + 1, '$'))
-      if (std::strcspn (dollar + 1, env_name_stops) > longest_env_name)
-        return false;
-    return true;
+    return names_fit (text, false);
+  }
+
+  bool
+  substitutable_when_split (const char *command)
+  {
+    return names_fit (command, true);
   }
 
   bool

@@ -29,6 +29,9 @@ namespace zolm
   bool substitutable (const char *text);
   /// The same for every element of a null-terminated vector (null: true).
   bool substitutable (char *const argv[]);
+  /// The same for the elements ACE's splitter makes of @a command: it
+  /// removes quotes before it substitutes, so a name may go on across them.
+  bool substitutable_when_split (const char *command);
 
   /// What is wrong with a line.
   enum Misread_Kind

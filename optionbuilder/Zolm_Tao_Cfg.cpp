@@ -9,9 +9,11 @@
 #include "ace/Configuration_Import_Export.h"
 #include "ace/OS_NS_fcntl.h"
 #include "ace/OS_NS_stdio.h"
+#include "ace/OS_NS_stdlib.h"
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_unistd.h"
 
+#include "CanonicalNames.h"
 #include "MisreadLines.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
@@ -32,7 +34,7 @@ namespace
   // Into @a value, reusing its buffer; empty when the section or key is
   // missing. The store must be open: an unopened ACE heap dereferences a
   // null index.
-  void read_value (ACE_Configuration_Heap &config, const char *section,
+  void read_value (ACE_Configuration &config, const char *section,
                    const char *key, ACE_CString &value)
   {
     ACE_Configuration_Section_Key sub;
@@ -71,27 +73,81 @@ namespace
         return;
   }
 
-  // ACE's splitter cuts a path at white space and drops everything after
-  // an unmatched quote: such a path goes in double quotes, its quotes
-  // escaped, and trailing backslashes outside (they would escape the
-  // closing quote).
-  void append_as_one_argument (std::string &line, const std::string &path)
+  // In double quotes, ACE's splitter keeps white space and the other kind
+  // of quote, and takes a backslash before a double quote as its escape;
+  // a backslash just before the closing quote would escape it, so trailing
+  // backslashes go after it.
+  void append_quoted (std::string &line, const char *text, size_t length)
   {
-    if (path.find_first_of (" \t\n\r\v\f\"'") == std::string::npos)
-      {
-        line += path;
-        return;
-      }
-    size_t const end = path.find_last_not_of ('\\') + 1;
+    size_t end = length;
+    while (end > 0 && text[end - 1] == '\\')
+      --end;
     line += '"';
     for (size_t i = 0; i < end; ++i)
       {
-        if (path[i] == '"')
+        if (text[i] == '"')
           line += '\\';
-        line += path[i];
+        line += text[i];
       }
     line += '"';
-    line.append (path, end, std::string::npos);
+    line.append (text + end, length - end);
+  }
+
+  // A path stays one element whatever blanks or quotes it holds.
+  void append_as_one_argument (std::string &line, const std::string &path)
+  {
+    if (path.find_first_of (" \t\n\r\v\f\"'") == std::string::npos)
+      line += path;
+    else
+      append_quoted (line, path.data (), path.size ());
+  }
+
+  // True when ACE's splitter would find a quote in @a arg without its
+  // partner: it would drop everything from there to the end of the text.
+  bool unpartnered_quote (const char *arg)
+  {
+    for (const char *c = arg; *c != '\0'; ++c)
+      if (*c == '\'' || *c == '"')
+        {
+          char const quote = *c;
+          for (++c; *c != '\0' && (*c != quote || c[-1] == '\\'); ++c)
+            continue;
+          if (*c == '\0')
+            return true;
+        }
+    return false;
+  }
+
+  // The caller's elements as ACE's vector-to-text conversion joins them
+  // (a space after each, the first '$' name of each substituted), but an
+  // element the splitter would misread goes in quotes, whole: one with an
+  // unpartnered quote, and a first one starting with '#' (a comment to the
+  // splitter). False when a '$' name is too long to substitute.
+  bool append_callers (std::string &command, char *argv[])
+  {
+    if (argv == 0 || argv[0] == 0)
+      return true;
+    if (!zolm::substitutable (argv))
+      return false;
+    for (char **arg = argv; *arg != 0; ++arg)
+      {
+        char *substituted = 0;
+        const char *text = *arg;
+        if (std::strchr (text, '$') != 0)
+          {
+            substituted = ACE_OS::strenvdup (text);
+            if (substituted == 0)
+              return false;
+            text = substituted;
+          }
+        if (unpartnered_quote (text) || (arg == argv && text[0] == '#'))
+          append_quoted (command, text, std::strlen (text));
+        else
+          command += text;
+        command += ' ';
+        ACE_OS::free (substituted);
+      }
+    return true;
   }
 
   std::string joined (const std::string &directory, const char *name)
@@ -122,6 +178,18 @@ namespace
     return text;
   }
 
+  void append_endpoint (std::string &piece, const std::string &address,
+                        const char *port, const std::string &after)
+  {
+    piece += endpoint_prefix;
+    piece += address;
+    piece += ':';
+    piece += port;
+    piece += after;
+  }
+
+  // One endpoint on all addresses, one a listed address, or one on the
+  // host name; @a ssl follows each (listed plain ones end with a space).
   std::string listen_endpoints (const ACE_CString &listen_all,
                                 const ACE_CString &addresses,
                                 const char *port, const std::string &ssl)
@@ -129,10 +197,7 @@ namespace
     std::string piece;
     if (listen_all == zolm::switch_on)
       {
-        piece = endpoint_prefix;
-        piece += ':';
-        piece += port;
-        piece += ssl;
+        append_endpoint (piece, std::string (), port, ssl);
         return piece;
       }
     std::list<std::string> list;
@@ -141,80 +206,77 @@ namespace
                                            addresses.length ()),
                               ",", list);
     if (list.empty ())
-      {
-        piece = endpoint_prefix;
-        piece += ZolmCommonUtils::hostname ();
-        piece += ':';
-        piece += port;
-        piece += ssl;
-        return piece;
-      }
+      append_endpoint (piece, ZolmCommonUtils::hostname (), port, ssl);
+    std::string const after = ssl.empty () ? std::string (1, ' ') : ssl;
     for (std::list<std::string>::const_iterator address = list.begin ();
          address != list.end (); ++address)
-      {
-        piece += endpoint_prefix;
-        piece += *address;
-        piece += ':';
-        piece += port;
-        piece += ssl.empty () ? std::string (1, ' ') : ssl;
-      }
+      append_endpoint (piece, *address, port, after);
     return piece;
   }
 
-  ACE_CString orbext (ACE_Configuration_Heap &config)
+  /// What tells the plain and the secure entry apart.
+  struct Entry
   {
-    ACE_CString value;
-    read_value (config, zolm::ORB_EXT, value);
-    return value;
-  }
-
-  /// What the plain and the secure entry share once they have their
-  /// Naming Service reference and listen endpoints.
-  struct OptionTail
-  {
-    const ACE_CString &debug_level;
-    const ACE_CString &use_ip;
-    ACE_CString orbext;
+    const char *default_svc_conf;
     const char *echo_tag;
   };
 
-  ACE_ARGV *assemble (char *argv[], std::string &line,
-                      const std::string &svc_path, const std::string &root,
-                      const OptionTail &tail)
+  /// The settings the option tail takes.
+  struct Tail_Settings
   {
+    ACE_Configuration_Heap &config;
+    const ACE_CString &debug_level;
+    const ACE_CString &use_ip;
+  };
+
+  /// Both entries' one path: the service configuration path, the Naming
+  /// Service reference and listen endpoints that @a head makes for it, the
+  /// option tail, then the caller's elements before the option line.
+  template <typename Head>
+  ACE_ARGV *assemble (char *argv[], const std::string &svc_conf_name,
+                      const Entry &entry, const Tail_Settings &settings,
+                      Head head)
+  {
+    std::string const config_path = environment ("ZOLM_CONFIG_PATH");
+    if (config_path.empty ())
+      return 0;
+    std::string const svc_path =
+      joined (config_path, svc_conf_name.empty () ? entry.default_svc_conf
+                                                  : svc_conf_name.c_str ());
+    std::string line = head (svc_path);
+
+    std::string const root = environment ("ZOLM_ROOT");
+    if (root.empty ())
+      return 0;
     line += " -ORBSvcConf ";
     append_as_one_argument (line, svc_path);
-    if (std::atoi (tail.debug_level.c_str ()) >= 1)
+    if (std::atoi (settings.debug_level.c_str ()) >= 1)
       {
         line += " -ORBDebugLevel ";
-        append (line, tail.debug_level);
+        append (line, settings.debug_level);
         line += " -ORBLogFile ";
         append_as_one_argument (
           line, joined (joined (joined (root, "var"), "logs"), "tao.trace"));
       }
-    if (tail.use_ip == zolm::switch_on)
+    if (settings.use_ip == zolm::switch_on)
       line += " -ORBDottedDecimalAddresses 1";
     line += ' ';
-    append (line, tail.orbext);
+    ACE_CString orbext;
+    read_value (settings.config, zolm::ORB_EXT, orbext);
+    append (line, orbext);
 
-    if (!zolm::substitutable (argv))
-      return 0;
     std::string command;
-    {
-      ACE_ARGV callers (argv, true, false);
-      const char *joined_args = argv != 0 ? callers.buf () : 0;
-      size_t const length = joined_args ? std::strlen (joined_args) : 0;
-      command.reserve (length + line.size ());
-      command.append (joined_args ? joined_args : "", length);
-    }
+    command.reserve (256 + line.size ());
+    if (!append_callers (command, argv))
+      return 0;
     command += line;
-    if (!zolm::substitutable (command.c_str ()))
+    if (!zolm::substitutable_when_split (command.c_str ()))
       return 0;
 
     if (environment ("ZOLM_TAO_DEBUG_QELD") == "1")
       {
-        std::cout << tail.echo_tag << line << std::endl;
-        std::cout << "tao_OrbExt " << tail.orbext << std::endl;
+        std::cout << entry.echo_tag << line << std::endl;
+        std::cout << "tao_OrbExt " << orbext << std::endl;
       }
     return new ACE_ARGV (command.c_str (), true);
   }
@@ -248,7 +310,8 @@ Zolm_Tao_Cfg::Initalize ()
   std::string const path = zolm::resolved_settings_path (m_cfgFile);
   if (!importable (path))
     return -1;
-  ACE_Ini_ImpExp importer (m_config);
+  zolm::Canonical_Names names (m_config);
+  ACE_Ini_ImpExp importer (names);
   if (importer.import_config (path.c_str ()) != 0)
     {
       clear (m_config);
@@ -263,7 +326,10 @@ Zolm_Tao_Cfg::getparam (const ACE_CString *section, const ACE_CString *key)
 {
   ACE_CString value;
   if (m_opened && section != 0 && key != 0)
-    read_value (m_config, section->c_str (), key->c_str (), value);
+    {
+      zolm::Canonical_Names names (m_config);
+      read_value (names, section->c_str (), key->c_str (), value);
+    }
   return value;
 }
 
@@ -327,24 +393,15 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], const char *listenPort,
   ParseORB ();
   if (m_hostname.empty ())
     m_hostname = ZolmCommonUtils::hostname ().c_str ();
-
-  std::string const config_path = environment ("ZOLM_CONFIG_PATH");
-  if (config_path.empty ())
-    return 0;
-  std::string const svc_path =
-    joined (config_path,
-            svcConfName.empty () ? zolm::default_svc_conf : svcConfName.c_str ());
-  std::string line = naming_reference ("iiop", m_hostname, m_port);
-  if (listenPort != 0)
-    line += getListenpara (listenPort);
-
-  std::string const root = environment ("ZOLM_ROOT");
-  if (root.empty ())
-    return 0;
-  OptionTail const tail = { m_debugLevel, m_useIp,
-                            orbext (m_config),
-                            "tao param1: " };
-  return assemble (argv, line, svc_path, root, tail);
+  Entry const entry = { zolm::default_svc_conf, "tao param1: " };
+  Tail_Settings const settings = { m_config, m_debugLevel, m_useIp };
+  return assemble (argv, svcConfName, entry, settings,
+                   [&] (const std::string &) {
+                     std::string line = naming_reference ("iiop", m_hostname, m_port);
+                     if (listenPort != 0)
+                       line += getListenpara (listenPort);
+                     return line;
+                   });
 }
 
 ACE_ARGV *
@@ -364,28 +421,19 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], int port,
     }
   if (m_hostname.empty ())
     m_hostname = ZolmCommonUtils::hostname ().c_str ();
-
-  std::string const config_path = environment ("ZOLM_CONFIG_PATH");
-  if (config_path.empty ())
-    return 0;
-  bool const defaulted = svcConfName.empty ();
-  std::string const svc_path =
-    joined (config_path, defaulted ? zolm::default_secure_svc_conf : svcConfName.c_str ());
-  std::string line =
-    isHalfSecurity (ACE_CString (svc_path.c_str (), svc_path.size ()),
-                    defaulted)
-      ? naming_reference ("iiop", m_hostname, m_port)
-      : naming_reference ("ssliop", m_hostname, m_sslPort);
-  if (port != 0)
-    line += getListenpara (port, sslPort, true);
-
-  std::string const root = environment ("ZOLM_ROOT");
-  if (root.empty ())
-    return 0;
-  OptionTail const tail = { m_debugLevel, m_useIp,
-                            orbext (m_config),
-                            "tao param2: " };
-  return assemble (argv, line, svc_path, root, tail);
+  Entry const entry = { zolm::default_secure_svc_conf, "tao param2: " };
+  Tail_Settings const settings = { m_config, m_debugLevel, m_useIp };
+  return assemble (argv, svcConfName, entry, settings,
+                   [&] (const std::string &svc_path) {
+                     std::string line =
+                       isHalfSecurity (ACE_CString (svc_path.c_str (), svc_path.size ()),
+                                       svcConfName.empty ())
+                         ? naming_reference ("iiop", m_hostname, m_port)
+                         : naming_reference ("ssliop", m_hostname, m_sslPort);
+                     if (port != 0)
+                       line += getListenpara (port, sslPort, true);
+                     return line;
+                   });
 }
 
 bool

@@ -93,14 +93,20 @@ namespace zolm_test
       return h;
     }
 
+    /// What @a file holds, read back as text: the C runtime writes a line
+    /// end as CR LF.
     std::string contents (HANDLE file)
     {
-      std::string text;
+      std::string bytes;
       ::SetFilePointer (file, 0, 0, FILE_BEGIN);
       char buf[4096];
       DWORD n = 0;
       while (::ReadFile (file, buf, sizeof buf, &n, 0) && n > 0)
-        text.append (buf, n);
+        bytes.append (buf, n);
+      std::string text;
+      for (size_t i = 0; i < bytes.size (); ++i)
+        if (bytes[i] != '\r' || i + 1 == bytes.size () || bytes[i + 1] != '\n')
+          text += bytes[i];
       return text;
     }
   }

@@ -14,6 +14,7 @@
 #include "Explain.h"
 #include "ExplainLayout.h"
 #include "LibraryCall.h"
+#include "Probe.h"
 #include "SettingsCheck.h"
 #include "SettingsFile.h"
 
@@ -21,6 +22,8 @@ namespace
 {
   const char usage[] =
     "usage: zolm-tao-args [--json | --line | --explain | --check] [-c FILE] [-p PORT]\n"
+    "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
+    "       zolm-tao-args --probe [--json] [--timeout SECONDS] [-c FILE] [-p PORT]\n"
     "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
 
   const char help[] =
@@ -34,6 +37,10 @@ namespace
     "                 that gave nothing and why\n"
     "  --check        report every problem of the settings and the environment\n"
     "                 as FILE:LINE: error|warning: ...\n"
+    "  --probe        ask the Naming Service whether it answers, and try to bind\n"
+    "                 each listen endpoint's ports, one line per probe (with\n"
+    "                 --json: a JSON array); no ORB is started\n"
+    "  --timeout S    time each probe may take, in seconds (default: 2)\n"
     "  -c FILE        settings file (default: ";
   // The default settings path goes between the two.
   const char help_after_default[] =
@@ -53,7 +60,8 @@ namespace
     "printed on standard error.\n"
     "\n"
     "Exit status: 0 success (--check: no error, warnings allowed); 1 the\n"
-    "library gave no vector (--check: an error was found); 2 usage error.\n";
+    "library gave no vector (--check: an error was found; --probe: a probe\n"
+    "failed); 2 usage error.\n";
 
   enum Mode { LINES, JSON, LINE, EXPLAIN, CHECK };
 
@@ -65,6 +73,8 @@ namespace
     std::optional<int> ssl_port;
     std::string svc_conf;
     std::vector<std::string> args;
+    bool probe = false;
+    ACE_Time_Value timeout = default_probe_timeout;
   };
 
   struct UsageError
@@ -129,10 +139,13 @@ namespace
     const char *const mode_names[] = { "--json", "--line", "--explain", "--check" };
     for (int m = 0; m < 4; ++m)
       cli.add_flag (mode_names[m], modes[m]);
-    std::string cfg_file, port, svc_conf, ssl_port;
+    bool probe = false;
+    cli.add_flag ("--probe", probe);
+    std::string cfg_file, port, svc_conf, ssl_port, timeout;
     CLI::Option *const given[] = { cli.add_option ("-c", cfg_file), cli.add_option ("-p", port),
                                    cli.add_option ("-s", svc_conf),
-                                   cli.add_option ("--ssl-port", ssl_port) };
+                                   cli.add_option ("--ssl-port", ssl_port),
+                                   cli.add_option ("--timeout", timeout) };
     for (auto *option : given)
       option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
     try
@@ -173,6 +186,15 @@ namespace
       o.port = port_value ("-p", port);
     if (given[3]->count ())
       o.ssl_port = port_value ("--ssl-port", ssl_port);
+    if (probe && (modes[1] || modes[2] || modes[3]))
+      throw UsageError{ "--probe goes with --json only, not with --line, --explain or --check" };
+    if (given[4]->count () && !probe)
+      throw UsageError{ "--timeout is for --probe" };
+    if (given[4]->count () && !parse_timeout (timeout, o.timeout))
+      throw UsageError{ "--timeout '" + timeout
+                        + "' is not a time: give seconds above 0 and at most 3600, "
+                          "such as 2 or 0.5" };
+    o.probe = probe;
     o.svc_conf = svc_conf;
     o.args = cli.server_arguments ();
     return o;
@@ -287,6 +309,8 @@ main (int argc, char *argv[])
           print (std::cerr, f);
       return 1;
     }
+  if (o.probe)
+    return run_probes (r.vector, o.timeout, o.mode == JSON, std::cout);
   switch (o.mode)
     {
     case JSON:

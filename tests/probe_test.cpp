@@ -1,0 +1,560 @@
+// zolm-tao-args --probe against real sockets on loopback: a GIOP peer
+// written here answers the Naming Service probe, and ports held here stand
+// for another process's.
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "ace/CDR_Stream.h"
+#include "ace/INET_Addr.h"
+#include "ace/Message_Block.h"
+#include "ace/SOCK_Acceptor.h"
+#include "ace/SOCK_Stream.h"
+
+#include "LocalAddresses.h"
+#include "ToolRun.h"
+
+using namespace zolm_test;
+
+namespace
+{
+  // GIOP message types and LocateReply statuses.
+  const ACE_CDR::Octet LOCATE_REQUEST = 3, LOCATE_REPLY = 4, MESSAGE_ERROR = 6;
+  enum LocateStatus : ACE_CDR::ULong
+  {
+    UNKNOWN_OBJECT,
+    OBJECT_HERE,
+    OBJECT_FORWARD,
+    OBJECT_FORWARD_PERM,
+    LOC_SYSTEM_EXCEPTION,
+    LOC_NEEDS_ADDRESSING_MODE
+  };
+
+  /// A socket listening on a loopback address at a port the system picked,
+  /// closed at the end of the scope.
+  class HeldPort
+  {
+  public:
+    explicit HeldPort (const char *address = "127.0.0.1")
+    {
+      ACE_INET_Addr where (static_cast<u_short> (0), address);
+      if (acceptor_.open (where, 0, where.get_type ()) != 0)
+        throw std::runtime_error (std::string ("cannot listen on ") + address);
+      ACE_INET_Addr bound;
+      acceptor_.get_local_addr (bound);
+      port_ = bound.get_port_number ();
+    }
+    ~HeldPort () { acceptor_.close (); }
+    HeldPort (const HeldPort &) = delete;
+    HeldPort &operator= (const HeldPort &) = delete;
+
+    unsigned port () const { return port_; }
+
+  protected:
+    ACE_SOCK_Acceptor acceptor_;
+    unsigned port_ = 0;
+  };
+
+  /// A port nothing listens on: taken from the system, then released.
+  unsigned closed_port ()
+  {
+    return HeldPort ().port ();
+  }
+
+  /// How the peer treats each connection.
+  enum class Behaviour
+  {
+    LOCATE_REPLY,  // reads a LocateRequest and answers with a LocateReply
+    MESSAGE_ERROR, // reads it and answers with a MessageError
+    SILENT,        // reads it and never answers
+    NOT_GIOP,      // answers as a web server would
+    HANG_UP        // closes at once
+  };
+
+  /// What the peer read of the request.
+  struct Request
+  {
+    ACE_CDR::Octet major = 0, minor = 0, type = 0;
+    ACE_CDR::Short disposition = -1;
+    std::string key;
+  };
+
+  /// A peer on its own thread that serves connections until it goes out of
+  /// scope.
+  class Peer : public HeldPort
+  {
+  public:
+    explicit Peer (Behaviour behaviour, LocateStatus status = OBJECT_HERE,
+                   const char *address = "127.0.0.1")
+      : HeldPort (address), behaviour_ (behaviour), status_ (status),
+        thread_ ([this] { serve (); })
+    {
+    }
+    ~Peer ()
+    {
+      stop_ = true;
+      thread_.join ();
+    }
+
+    /// The requests read so far.
+    std::vector<Request> requests ()
+    {
+      std::lock_guard<std::mutex> hold (lock_);
+      return requests_;
+    }
+
+  private:
+    void serve ()
+    {
+      while (!stop_)
+        {
+          ACE_SOCK_Stream stream;
+          ACE_Time_Value wait (0, 50000);
+          if (acceptor_.accept (stream, 0, &wait) == 0)
+            {
+              answer (stream);
+              stream.close ();
+            }
+        }
+    }
+
+    // Reads @a size bytes within the peer's life; false when it cannot.
+    bool read (ACE_SOCK_Stream &stream, char *into, size_t size)
+    {
+      size_t got = 0;
+      while (got < size && !stop_)
+        {
+          size_t now = 0;
+          ACE_Time_Value wait (0, 50000);
+          ssize_t const n = stream.recv_n (into + got, size - got, &wait, &now);
+          got += now;
+          if (n == 0)
+            return false;
+        }
+      return got == size;
+    }
+
+    void answer (ACE_SOCK_Stream &stream)
+    {
+      if (behaviour_ == Behaviour::HANG_UP)
+        return;
+      if (behaviour_ == Behaviour::NOT_GIOP)
+        {
+          char const reply[] = "HTTP/1.1 400 Bad Request\r\n\r\n";
+          stream.send_n (reply, sizeof reply - 1);
+          return;
+        }
+      ACE_Message_Block block (12 + 4096 + ACE_CDR::MAX_ALIGNMENT);
+      ACE_CDR::mb_align (&block);
+      if (!read (stream, block.wr_ptr (), 12))
+        return;
+      block.wr_ptr (12);
+      Request r;
+      ACE_InputCDR header (&block);
+      ACE_CDR::Octet magic[4], flags = 0;
+      ACE_CDR::ULong size = 0;
+      header.read_octet_array (magic, 4);
+      header.read_octet (r.major);
+      header.read_octet (r.minor);
+      header.read_octet (flags);
+      header.read_octet (r.type);
+      header.reset_byte_order (flags & 1);
+      header.read_ulong (size);
+      if (std::memcmp (magic, "GIOP", 4) != 0 || size > 4096
+          || !read (stream, block.wr_ptr (), size))
+        return;
+      block.wr_ptr (size);
+      ACE_InputCDR body (&block, flags & 1);
+      body.skip_bytes (12);
+      ACE_CDR::ULong id = 0, key_size = 0;
+      body.read_ulong (id);
+      if (r.minor >= 2)
+        body.read_short (r.disposition);
+      if (body.read_ulong (key_size) && key_size <= 4096)
+        {
+          r.key.resize (key_size);
+          body.read_octet_array (reinterpret_cast<ACE_CDR::Octet *> (&r.key[0]), key_size);
+        }
+      {
+        std::lock_guard<std::mutex> hold (lock_);
+        requests_.push_back (r);
+      }
+
+      if (behaviour_ == Behaviour::SILENT)
+        {
+          char rest;
+          read (stream, &rest, 1);
+          return;
+        }
+      ACE_OutputCDR out;
+      bool const error = behaviour_ == Behaviour::MESSAGE_ERROR;
+      out.write_octet_array (reinterpret_cast<const ACE_CDR::Octet *> ("GIOP"), 4);
+      out.write_octet (1);
+      out.write_octet (r.minor);
+      out.write_octet (static_cast<ACE_CDR::Octet> (out.byte_order ()));
+      out.write_octet (error ? MESSAGE_ERROR : LOCATE_REPLY);
+      char *size_at = out.write_long_placeholder ();
+      if (!error)
+        {
+          out.write_ulong (id);
+          out.write_ulong (status_);
+          if (status_ == OBJECT_FORWARD || status_ == OBJECT_FORWARD_PERM)
+            {
+              out.align_write_ptr (8);
+              out.write_string ("IDL:omg.org/CosNaming/NamingContextExt:1.0");
+              out.write_ulong (0); // no profiles
+            }
+          else if (status_ == LOC_SYSTEM_EXCEPTION)
+            {
+              out.align_write_ptr (8);
+              out.write_string ("IDL:omg.org/CORBA/TRANSIENT:1.0");
+              out.write_ulong (0);
+              out.write_ulong (1);
+            }
+          else if (status_ == LOC_NEEDS_ADDRESSING_MODE)
+            out.write_short (1);
+        }
+      out.replace (static_cast<ACE_CDR::ULong> (out.total_length () - 12), size_at);
+      stream.send_n (out.begin ());
+    }
+
+    Behaviour const behaviour_;
+    LocateStatus const status_;
+    std::atomic<bool> stop_{ false };
+    std::mutex lock_;
+    std::vector<Request> requests_;
+    std::thread thread_;
+  };
+
+  template <class Case>
+  std::string case_name (const ::testing::TestParamInfo<Case> &info)
+  {
+    return info.param.name;
+  }
+
+  /// Each line of @a text that starts with @a subject.
+  std::string line_of (const std::string &text, const std::string &subject)
+  {
+    for (size_t at = 0; at < text.size ();)
+      {
+        size_t const end = text.find ('\n', at);
+        std::string const line = text.substr (at, end - at);
+        if (line.compare (0, subject.size (), subject) == 0)
+          return line;
+        if (end == std::string::npos)
+          break;
+        at = end + 1;
+      }
+    return std::string ();
+  }
+
+  const char svc_fully_secure[] =
+    "dynamic SSLIOP_Factory Service_Object * "
+    "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLAuthenticate SERVER\"\n"
+    "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n";
+}
+
+class Probe : public ::testing::Test
+{
+protected:
+  Probe ()
+    : env_ ({ { "ZOLM_ROOT", dir_.path () },
+              { "ZOLM_CONFIG_PATH", dir_.path () },
+              { "ZOLM_TAO_DEBUG_QELD", std::nullopt } })
+  {
+    dir_.write ("svc.conf", "# plain\n");
+    dir_.write ("svc_ssl.conf", svc_fully_secure);
+  }
+
+  /// The tool run with --probe on a settings file whose Naming Service is
+  /// at @a host and @a port and whose endpoints are @a listen.
+  ToolRun probe (const std::string &host, const std::string &port, const Strings &args,
+                 const std::string &listen = "127.0.0.1", const std::string &more = "")
+  {
+    std::string const cfg = dir_.write ("tao.cfg", "[NameService]\nhostname=" + host
+                                                     + "\nport=" + port
+                                                     + "\nListenIpAddrs=" + listen + "\n"
+                                                     + more);
+    Strings all = { "--probe", "-c", cfg };
+    all.insert (all.end (), args.begin (), args.end ());
+    return run_program (Launch{ ZOLM_TOOL_PATH, all, {}, std::nullopt });
+  }
+
+  TempDir dir_;
+  Environment env_;
+};
+
+struct StatusCase
+{
+  std::string name;
+  LocateStatus status;
+  int exit_status;
+  std::string finding;
+};
+void PrintTo (const StatusCase &c, std::ostream *os) { *os << c.name; }
+
+class ProbeLocateReply : public Probe, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+TEST_P (ProbeLocateReply, ReportsTheStatusTheNamingServiceAnswers)
+{
+  StatusCase const &c = GetParam ();
+  Peer peer (Behaviour::LOCATE_REPLY, c.status);
+  std::string const port = std::to_string (peer.port ());
+  ToolRun const r = probe ("127.0.0.1", port, { "-p", "0" });
+  EXPECT_EQ (r.status, c.exit_status) << r.out << r.err;
+  EXPECT_EQ (line_of (r.out, "NameService at 127.0.0.1:" + port + ": "),
+             "NameService at 127.0.0.1:" + port + ": " + c.finding);
+  EXPECT_EQ (r.err, "");
+
+  // The request as a GIOP 1.2 server reads it.
+  std::vector<Request> const seen = peer.requests ();
+  ASSERT_EQ (seen.size (), 1u);
+  EXPECT_EQ (seen[0].major, 1);
+  EXPECT_EQ (seen[0].minor, 2);
+  EXPECT_EQ (seen[0].type, LOCATE_REQUEST);
+  EXPECT_EQ (seen[0].disposition, 0); // KeyAddr
+  EXPECT_EQ (seen[0].key, "NameService");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+  Statuses, ProbeLocateReply,
+  ::testing::Values (
+    StatusCase{ "ObjectHere", OBJECT_HERE, 0, "answered: object here" },
+    StatusCase{ "Forwarded", OBJECT_FORWARD, 0,
+                "answered: forwarded to the object's own reference, which the ORB follows" },
+    StatusCase{ "ForwardedPermanently", OBJECT_FORWARD_PERM, 0,
+                "answered: forwarded permanently to the object's own reference, which the "
+                "ORB follows" },
+    StatusCase{ "UnknownObject", UNKNOWN_OBJECT, 1,
+                "answered: unknown object: the server there has no object with the key "
+                "\"NameService\"; is this the Naming Service's port?" },
+    StatusCase{ "SystemException", LOC_SYSTEM_EXCEPTION, 1,
+                "answered with IDL:omg.org/CORBA/TRANSIENT:1.0 instead of locating the object" },
+    StatusCase{ "NeedsAddressingMode", LOC_NEEDS_ADDRESSING_MODE, 1,
+                "a GIOP peer, but it asks for another addressing mode (GIOP 1.2 LocateReply "
+                "LOC_NEEDS_ADDRESSING_MODE)" }),
+  case_name<StatusCase>);
+
+struct PeerCase
+{
+  std::string name;
+  Behaviour behaviour;
+  std::string finding;
+};
+void PrintTo (const PeerCase &c, std::ostream *os) { *os << c.name; }
+
+class ProbeOtherPeer : public Probe, public ::testing::WithParamInterface<PeerCase>
+{
+};
+
+TEST_P (ProbeOtherPeer, SaysWhyThePeerIsNoNamingServiceAndStillProbesTheEndpoints)
+{
+  PeerCase const &c = GetParam ();
+  Peer peer (c.behaviour);
+  std::string const port = std::to_string (peer.port ());
+  ToolRun const r = probe ("127.0.0.1", port, { "--timeout", "0.25", "-p", "0" });
+  EXPECT_EQ (r.status, 1) << r.out << r.err;
+  EXPECT_EQ (line_of (r.out, "NameService at "),
+             "NameService at 127.0.0.1:" + port + ": " + c.finding);
+  EXPECT_EQ (line_of (r.out, "endpoint "),
+             "endpoint iiop://127.0.0.1:0: 127.0.0.1 is this host's; port 0: the system "
+             "picks a free port");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+  Peers, ProbeOtherPeer,
+  ::testing::Values (
+    PeerCase{ "Silent", Behaviour::SILENT,
+              "connected, but no answer within 0.25 s: the peer accepts connections and does "
+              "not answer a GIOP LocateRequest; is this the Naming Service's port?" },
+    PeerCase{ "NotGiop", Behaviour::NOT_GIOP,
+              "connected, but not a GIOP peer: it answered \"HTTP/1.1 400\"; is this "
+              "the Naming Service's port?" },
+    PeerCase{ "MessageError", Behaviour::MESSAGE_ERROR,
+              "a GIOP peer, but it rejected the GIOP 1.2 LocateRequest (MessageError)" },
+    PeerCase{ "HangUp", Behaviour::HANG_UP,
+              "connected, but the peer closed the connection without answering; is this the "
+              "Naming Service's port?" }),
+  case_name<PeerCase>);
+
+TEST_F (Probe, ReportsARefusedConnectionAndStillProbesTheEndpoints)
+{
+  std::string const port = std::to_string (closed_port ());
+  ToolRun const r = probe ("127.0.0.1", port, { "-p", "0" });
+  EXPECT_EQ (r.status, 1) << r.out << r.err;
+  EXPECT_EQ (r.out, "NameService at 127.0.0.1:" + port
+                      + ": connection refused: nothing listens there; start the Naming "
+                        "Service, or correct [NameService] hostname and port\n"
+                        "endpoint iiop://127.0.0.1:0: 127.0.0.1 is this host's; port 0: "
+                        "the system picks a free port\n");
+}
+
+TEST_F (Probe, TakesNoLongerThanTheSumOfItsTimeouts)
+{
+  Peer silent (Behaviour::SILENT);
+  auto const start = std::chrono::steady_clock::now ();
+  ToolRun const r = probe ("127.0.0.1", std::to_string (silent.port ()),
+                           { "--timeout", "0.4", "-p", "0" }, "127.0.0.1,127.0.0.2");
+  double const took =
+    std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+  EXPECT_EQ (r.status, 1) << r.out << r.err;
+  // Three probes of 0.4 s; the start of the process is in the figure too.
+  EXPECT_GE (took, 0.4);
+  EXPECT_LT (took, 1.2 + 0.3);
+}
+
+TEST_F (Probe, ReachesANamingServiceAtAnIPv6Address)
+{
+  Peer peer (Behaviour::LOCATE_REPLY, OBJECT_HERE, "::1");
+  std::string const port = std::to_string (peer.port ());
+  ToolRun const r = probe ("[::1]", port, { "-p", "0" }, "[::1]");
+  EXPECT_EQ (r.status, 0) << r.out << r.err;
+  EXPECT_EQ (r.out, "NameService at [::1]:" + port + ": answered: object here\n"
+                    "endpoint iiop://[::1]:0: ::1 is this host's; port 0: the system picks "
+                    "a free port\n");
+}
+
+TEST_F (Probe, SaysWhenTheReferenceUsesTheCorbalocDefaultPort)
+{
+  ToolRun const r = probe ("127.0.0.1", "", { "--timeout", "0.25" });
+  EXPECT_TRUE (r.status == 0 || r.status == 1) << r.err;
+  EXPECT_NE (line_of (r.out, "NameService at 127.0.0.1:2809 (no port given: the corbaloc "
+                             "default): "),
+             "");
+}
+
+TEST_F (Probe, ChecksOnlyThatTheSecureNamingServicePortAcceptsConnections)
+{
+  Peer ssl (Behaviour::SILENT);
+  std::string const port = std::to_string (ssl.port ());
+  ToolRun const r = probe ("127.0.0.1", "1", { "-p", "0", "--ssl-port", "0", "-s", "svc_ssl.conf" },
+                           "127.0.0.1",
+                           "sslport=" + port + "\nssl=enable\n");
+  EXPECT_EQ (r.status, 0) << r.out << r.err;
+  EXPECT_EQ (r.out, "NameService at 127.0.0.1:" + port
+                      + ": the port accepts TCP connections; the SSLIOP protocol itself is "
+                        "not verified\n");
+  EXPECT_TRUE (ssl.requests ().empty ());
+}
+
+struct EndpointCase
+{
+  std::string name;
+  std::string listen;          // ListenIpAddrs
+  bool secure;                 // -p HELD --ssl-port FREE, or -p FREE --ssl-port HELD
+  std::string port, ssl_port;  // "held", "free", or a number
+  int exit_status;
+  std::string line;            // with HELD and FREE for the ports
+};
+void PrintTo (const EndpointCase &c, std::ostream *os) { *os << c.name; }
+
+class ProbeEndpoint : public Probe, public ::testing::WithParamInterface<EndpointCase>
+{
+};
+
+TEST_P (ProbeEndpoint, SaysWhetherTheOrbCanListenThere)
+{
+  EndpointCase const &c = GetParam ();
+  // The tool binds only addresses of this host: a test address that were
+  // one would be bound, and not on loopback.
+  if (c.listen == "192.0.2.1" && is_local_address (c.listen))
+    GTEST_SKIP () << "192.0.2.1 is an address of this host";
+  Peer naming (Behaviour::LOCATE_REPLY);
+  HeldPort held;
+  std::string const held_port = std::to_string (held.port ());
+  std::string const free_port = std::to_string (closed_port ());
+  auto value = [&] (const std::string &p) {
+    return p == "held" ? held_port : p == "free" ? free_port : p;
+  };
+  Strings args = { "-p", value (c.port) };
+  if (c.secure)
+    args.insert (args.end (), { "--ssl-port", value (c.ssl_port) });
+  // Secure with the default service configuration: half secure, so the
+  // reference stays iiop at the plain port.
+  ToolRun const r = probe ("127.0.0.1", std::to_string (naming.port ()), args, c.listen,
+                           c.secure ? "ssl=enable\n" : "");
+  std::string expected = c.line;
+  for (auto const &mark : { std::make_pair ("HELD", held_port),
+                            std::make_pair ("FREE", free_port) })
+    for (size_t at; (at = expected.find (mark.first)) != std::string::npos;)
+      expected.replace (at, 4, mark.second);
+  EXPECT_EQ (r.status, c.exit_status) << r.out << r.err;
+  EXPECT_EQ (line_of (r.out, "endpoint "), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+  Endpoints, ProbeEndpoint,
+  ::testing::Values (
+    EndpointCase{ "FreePort", "127.0.0.1", false, "free", "", 0,
+                  "endpoint iiop://127.0.0.1:FREE: 127.0.0.1 is this host's; port FREE can "
+                  "be bound now" },
+    EndpointCase{ "PortInUse", "127.0.0.1", false, "held", "", 1,
+                  "endpoint iiop://127.0.0.1:HELD: 127.0.0.1:HELD is in use by another "
+                  "process: stop it, or choose another port" },
+    EndpointCase{ "PortHeldOnAnotherLoopbackAddress", "127.0.0.2", false, "held", "", 0,
+                  "endpoint iiop://127.0.0.2:HELD: 127.0.0.2 is this host's; port HELD can "
+                  "be bound now" },
+    EndpointCase{ "SslPortZero", "127.0.0.1", true, "free", "0", 0,
+                  "endpoint iiop://127.0.0.1:FREE/ssl_port=0: 127.0.0.1 is this host's; "
+                  "port FREE can be bound now; SSL port 0: the system picks a free port" },
+    EndpointCase{ "SslPortInUse", "127.0.0.1", true, "free", "held", 1,
+                  "endpoint iiop://127.0.0.1:FREE/ssl_port=HELD: 127.0.0.1:HELD is in use "
+                  "by another process: stop it, or choose another port" },
+    EndpointCase{ "SslPortIsThePort", "127.0.0.1", true, "free", "free", 1,
+                  "endpoint iiop://127.0.0.1:FREE/ssl_port=FREE: 127.0.0.1 is this host's, "
+                  "but the port and the SSL port are both FREE: the ORB cannot listen twice "
+                  "on one port; choose another SSL port" },
+    EndpointCase{ "PortHeldOnIPv4IsFreeOnIPv6", "[::1]", false, "held", "", 0,
+                  "endpoint iiop://[::1]:HELD: ::1 is this host's; port HELD can be bound "
+                  "now" },
+    EndpointCase{ "IPv6WithoutBrackets", "::1", false, "free", "", 1,
+                  "endpoint iiop://::1:FREE: cannot be read: an IPv6 address needs brackets: "
+                  "iiop://[ADDRESS]:PORT" },
+    EndpointCase{ "AddressOfAnotherHost", "192.0.2.1", false, "free", "", 1,
+                  "endpoint iiop://192.0.2.1:FREE: 192.0.2.1 is not an address of this "
+                  "host: the ORB cannot listen there; correct [NameService] ListenIpAddrs" }),
+  case_name<EndpointCase>);
+
+TEST_F (Probe, GivesTheSameFindingsAsJson)
+{
+  Peer naming (Behaviour::LOCATE_REPLY);
+  HeldPort held;
+  std::string const port = std::to_string (naming.port ());
+  std::string const held_port = std::to_string (held.port ());
+  ToolRun const r = probe ("127.0.0.1", port, { "--json", "-p", held_port });
+  EXPECT_EQ (r.status, 1) << r.err;
+  EXPECT_EQ (r.out,
+             "[\n {\"probe\": \"NameService at 127.0.0.1:" + port
+               + "\", \"ok\": true, \"result\": \"object-here\", \"address\": \"127.0.0.1\", "
+                 "\"port\": " + port + ", \"finding\": \"answered: object here\"},\n"
+                 " {\"probe\": \"endpoint iiop://127.0.0.1:" + held_port
+               + "\", \"ok\": false, \"result\": \"in-use\", \"address\": \"127.0.0.1\", "
+                 "\"port\": " + held_port + ", \"finding\": \"127.0.0.1:" + held_port
+               + " is in use by another process: stop it, or choose another port\"}\n]\n");
+}
+
+TEST_F (Probe, RefusesOptionsThatDoNotGoWithIt)
+{
+  std::string const cfg = dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\n");
+  for (Strings const &args :
+       { Strings{ "--probe", "--check" }, Strings{ "--probe", "--explain" },
+         Strings{ "--probe", "--line" }, Strings{ "--timeout", "2" },
+         Strings{ "--probe", "--timeout", "0" }, Strings{ "--probe", "--timeout", "-1" },
+         Strings{ "--probe", "--timeout", "1e3" }, Strings{ "--probe", "--timeout", "3601" },
+         Strings{ "--probe", "--timeout", "2." }, Strings{ "--probe", "--timeout", "two" },
+         Strings{ "--probe", "--timeout" } })
+    {
+      Strings all = args;
+      all.insert (all.begin (), { "-c", cfg });
+      ToolRun const r = run_program (Launch{ ZOLM_TOOL_PATH, all, {}, std::nullopt });
+      std::string const shown = ::testing::PrintToString (args);
+      EXPECT_EQ (r.status, 2) << shown;
+      EXPECT_EQ (r.out, "") << shown;
+      EXPECT_NE (r.err.find ("(see --help)"), std::string::npos) << shown << r.err;
+    }
+}

@@ -1,0 +1,268 @@
+#include "EndpointProbe.h"
+
+#include <cctype>
+#include <vector>
+
+#include "ace/INET_Addr.h"
+#include "ace/OS_NS_errno.h"
+#include "ace/OS_NS_string.h"
+#include "ace/SOCK_Acceptor.h"
+
+#include "HostLookup.h"
+#include "LocalAddresses.h"
+
+namespace
+{
+  bool port_number (const std::string &text, unsigned &port)
+  {
+    if (text.empty ())
+      {
+        port = 0;
+        return true;
+      }
+    if (text.size () > 5)
+      return false;
+    for (char c : text)
+      if (!std::isdigit (static_cast<unsigned char> (c)))
+        return false;
+    port = static_cast<unsigned> (std::stoul (text));
+    return port <= 65535;
+  }
+
+  // The ORB's acceptor asks for SO_REUSEADDR, so a port left in TIME_WAIT
+  // binds; on Windows that option would let the bind take a port in use.
+#if defined (ACE_WIN32)
+  const int reuse_addr = 0;
+#else
+  const int reuse_addr = 1;
+#endif
+
+  // Binds and listens on @a port of @a host (numeric; empty: every
+  // address), then closes; 0 or the errno of the failure.
+  int try_bind (const std::string &host, unsigned port)
+  {
+    ACE_INET_Addr where;
+    int made = -1;
+    if (host.empty ())
+      {
+        // Both families when the system has IPv6, as the ORB listens.
+        made = where.set (static_cast<u_short> (port), "::", 1, AF_INET6);
+        ACE_SOCK_Acceptor any6;
+        if (made == 0 && any6.open (where, reuse_addr, AF_INET6) == 0)
+          {
+            any6.close ();
+            return 0;
+          }
+        int const error = errno;
+        if (made == 0 && error != EAFNOSUPPORT)
+          return error;
+        made = where.set (static_cast<u_short> (port), static_cast<ACE_UINT32> (INADDR_ANY));
+      }
+    else
+      made = where.set (static_cast<u_short> (port), host.c_str (), 1,
+                        host.find (':') != std::string::npos ? AF_INET6 : AF_INET);
+    if (made != 0)
+      return EADDRNOTAVAIL;
+    ACE_SOCK_Acceptor acceptor;
+    if (acceptor.open (where, reuse_addr, where.get_type ()) != 0)
+      return errno;
+    acceptor.close ();
+    return 0;
+  }
+
+  std::string at (const std::string &address, unsigned port)
+  {
+    return address.empty () ? "port " + std::to_string (port) + " on every address"
+                            : with_port (address, port);
+  }
+}
+
+bool
+parse_endpoint (const std::string &text, ListenEndpoint &endpoint, std::string &why)
+{
+  std::string const scheme = "iiop://";
+  std::string head = text.substr (0, scheme.size ());
+  for (auto &c : head)
+    c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
+  if (head != scheme)
+    {
+      why = "not an iiop:// endpoint";
+      return false;
+    }
+  std::string rest = text.substr (scheme.size ());
+  size_t const at_sign = rest.find ('@');
+  if (at_sign != std::string::npos && at_sign < rest.find ('/'))
+    rest = rest.substr (at_sign + 1);
+  ListenEndpoint e;
+  std::string port_text;
+  size_t after = 0;
+  if (!rest.empty () && rest[0] == '[')
+    {
+      size_t const close = rest.find (']');
+      if (close == std::string::npos)
+        {
+          why = "an IPv6 address without its closing ']'";
+          return false;
+        }
+      e.host = rest.substr (1, close - 1);
+      after = close + 1;
+    }
+  else
+    {
+      after = rest.find_first_of (":/,");
+      e.host = rest.substr (0, after);
+      if (after == std::string::npos)
+        after = rest.size ();
+    }
+  size_t const options = rest.find ('/', after);
+  std::string const tail = rest.substr (after, options == std::string::npos
+                                                 ? std::string::npos
+                                                 : options - after);
+  if (tail.find (',') != std::string::npos)
+    {
+      why = "a list of addresses; give each its own -ORBEndpoint";
+      return false;
+    }
+  if (!tail.empty ())
+    {
+      if (tail[0] != ':')
+        {
+          why = "text after the host: write iiop://HOST:PORT";
+          return false;
+        }
+      port_text = tail.substr (1);
+      if (port_text.find (':') != std::string::npos)
+        {
+          why = "an IPv6 address needs brackets: iiop://[ADDRESS]:PORT";
+          return false;
+        }
+    }
+  if (!port_number (port_text, e.port))
+    {
+      why = "the port \"" + port_text + "\" is not a number from 0 to 65535";
+      return false;
+    }
+  if (options != std::string::npos)
+    {
+      std::string const list = rest.substr (options + 1);
+      for (size_t start = 0; start <= list.size ();)
+        {
+          size_t end = list.find ('&', start);
+          if (end == std::string::npos)
+            end = list.size ();
+          std::string const option = list.substr (start, end - start);
+          std::string const name = "ssl_port=";
+          if (option.compare (0, name.size (), name) == 0)
+            {
+              unsigned ssl = 0;
+              if (!port_number (option.substr (name.size ()), ssl)
+                  || option.size () == name.size ())
+                {
+                  why = "the SSL port \"" + option.substr (name.size ())
+                        + "\" is not a number from 0 to 65535";
+                  return false;
+                }
+              e.ssl_port = ssl;
+            }
+          start = end + 1;
+        }
+    }
+  endpoint = e;
+  return true;
+}
+
+ProbeFinding
+probe_endpoint (const std::string &text, const ACE_Time_Value &timeout)
+{
+  ProbeFinding f;
+  f.subject = "endpoint " + text;
+  auto finish = [&f] (bool ok, const char *result, const std::string &words) {
+    f.ok = ok;
+    f.result = result;
+    f.text = words;
+    return f;
+  };
+  ListenEndpoint e;
+  std::string why;
+  if (!parse_endpoint (text, e, why))
+    return finish (false, "bad-endpoint", "cannot be read: " + why);
+  f.port = e.port;
+
+  // Where the ORB will listen, in words: "127.0.0.1 is this host's".
+  std::string where;
+  if (e.host.empty ())
+    where = "every address of this host";
+  else if (is_numeric_address (e.host))
+    {
+      f.address = e.host;
+      if (!is_local_address (e.host))
+        return finish (false, "not-local",
+                       e.host + " is not an address of this host: the ORB cannot listen "
+                                "there; correct [NameService] ListenIpAddrs");
+      where = e.host + " is this host's";
+    }
+  else
+    {
+      Lookup const lookup = look_up (e.host, 0, timeout);
+      if (lookup.result == LookupResult::TIMED_OUT)
+        return finish (false, "unresolved", "the name " + e.host + " did not resolve within "
+                                              + seconds_text (timeout)
+                                              + "; check the name and the resolver");
+      if (lookup.result == LookupResult::NOT_FOUND)
+        return finish (false, "unresolved", "the name " + e.host + " does not resolve ("
+                                              + lookup.why + "); correct the name");
+      // The first address, as the ORB takes it.
+      f.address = numeric (lookup.addresses.front ());
+      if (!is_local_address (f.address))
+        return finish (false, "not-local",
+                       e.host + " is " + f.address + ", not an address of this host: the "
+                                                     "ORB cannot listen there");
+      where = e.host + " is " + f.address + ", this host's";
+    }
+
+  std::vector<unsigned> ports;
+  if (e.port != 0)
+    ports.push_back (e.port);
+  if (e.ssl_port && *e.ssl_port != 0)
+    {
+      if (*e.ssl_port == e.port)
+        return finish (false, "same-ports",
+                       where + ", but the port and the SSL port are both "
+                         + std::to_string (e.port)
+                         + ": the ORB cannot listen twice on one port; choose another SSL port");
+      ports.push_back (*e.ssl_port);
+    }
+  for (unsigned port : ports)
+    {
+      int const error = try_bind (f.address, port);
+      if (error == 0)
+        continue;
+      f.port = port;
+      std::string const which = at (f.address, port);
+      if (error == EADDRINUSE)
+        return finish (false, "in-use", which + " is in use by another process: stop it, "
+                                                "or choose another port");
+      if (error == EACCES)
+        return finish (false, "not-permitted", which + " needs privileges to be bound: "
+                                                       "choose a port above 1023");
+      if (error == EADDRNOTAVAIL)
+        return finish (false, "not-local", which + " cannot be bound: the address is not "
+                                                   "this host's");
+      return finish (false, "cannot-bind", which + " cannot be bound: "
+                                             + ACE_OS::strerror (error));
+    }
+
+  std::string bound;
+  if (ports.empty ())
+    bound = "port 0: the system picks a free port";
+  else if (ports.size () == 1)
+    bound = "port " + std::to_string (ports[0]) + " can be bound now";
+  else
+    bound = "ports " + std::to_string (ports[0]) + " and " + std::to_string (ports[1])
+            + " (SSL) can be bound now";
+  if (ports.size () == 1 && e.ssl_port && e.port == 0)
+    bound = "SSL " + bound + "; port 0: the system picks a free port";
+  else if (ports.size () == 1 && e.ssl_port && *e.ssl_port == 0)
+    bound += "; SSL port 0: the system picks a free port";
+  return finish (true, "bindable", where + "; " + bound);
+}
