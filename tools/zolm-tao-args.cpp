@@ -13,6 +13,7 @@
 
 #include "Explain.h"
 #include "ExplainLayout.h"
+#include "JsonText.h"
 #include "LibraryCall.h"
 #include "Probe.h"
 #include "SettingsCheck.h"
@@ -214,25 +215,6 @@ namespace
     call.svc_conf = o.svc_conf;
     call.args = o.args;
     return ::call_library (call);
-  }
-
-  std::string json_string (const std::string &text)
-  {
-    std::string out = "\"";
-    for (unsigned char c : text)
-      {
-        if (c == '"' || c == '\\')
-          out += '\\', out += static_cast<char> (c);
-        else if (c < 0x20 || c == 0x7f)
-          {
-            char buf[8];
-            std::snprintf (buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-          }
-        else
-          out += static_cast<char> (c);
-      }
-    return out + "\"";
   }
 
   void print (std::ostream &out, const Finding &f)
