@@ -226,13 +226,15 @@ namespace
       text.replace (at, 6, file);
     for (size_t at; (at = text.find ("{conf}")) != std::string::npos;)
       text.replace (at, 6, examples + "/etc/conf");
+    for (size_t at; (at = text.find ("{host}")) != std::string::npos;)
+      text.replace (at, 6, ZolmCommonUtils::hostname ());
     return text;
   }
 
   const char command_line[] = "the command line (the server's own argument)";
 
   /// A call to explain: its rows and sentences; {file} is the settings
-  /// file, {conf} ZOLM_CONFIG_PATH.
+  /// file, {conf} ZOLM_CONFIG_PATH, {host} the local host name.
   struct ExplainCase
   {
     const char *name;
@@ -259,6 +261,15 @@ namespace
         "{file}:7 [ORB]: UseIp = \"Enable\" is off: only the exact text \"enable\" switches "
         "it on.",
         "{file}:10 [Debug]: DebugLevel is empty, so there are no debug options." } },
+    { "names_in_other_letter_cases", "[nameservice]\nHOSTNAME=ns\nPort=900\n[orb]\nuseip=Enable\n",
+      { "-p", "0" },
+      { { "-ORBInitRef", "NameService=corbaloc:iiop:ns:900/NameService",
+          "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
+        { "-ORBEndpoint", "iiop://{host}:0",
+          "address from the local host name {host}, port from the command line (-p)" },
+        { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" } },
+      { "{file}:5 [ORB]: useip = \"Enable\" is off: only the exact text \"enable\" switches "
+        "it on." } },
     { "secure_half_by_its_service_configuration", "",
       { "-p", "9100", "--ssl-port", "9101", "-s", "svc_ssl_half.conf" },
       { { "-ORBInitRef", "NameService=corbaloc:iiop:127.0.0.1:2809/NameService",
@@ -559,10 +570,14 @@ namespace
     { "after_a_header_without_bracket",
       std::string (header_without_bracket) + port_out_of_range + switch_capitalised,
       { { 1, "error" }, { 3, "error" }, { 5, "warning" } }, "2 errors, 1 warning" },
+    { "keys_below_a_header_without_bracket", "[NameService\nport=70000\nsslport=2810\n",
+      { { 1, "error" }, { 2, "error" } }, "2 errors, 0 warnings" },
     { "keys_below_a_miscased_section",
       "[nameservice]\nport=70000\nListenIpAddrs=203.0.113.7\n[ORB]\nUseIP=yes\n",
       { { 1, "warning" }, { 2, "error" }, { 3, "error" }, { 5, "warning" }, { 5, "warning" } },
       "2 errors, 3 warnings" },
+    { "two_spellings_of_one_section", std::string (switch_capitalised) + miscased_section,
+      { { 2, "warning" }, { 3, "warning" } }, "0 errors, 2 warnings" },
     { "warnings_only", std::string (miscased_key) + switch_capitalised,
       { { 2, "warning" }, { 4, "warning" } }, "0 errors, 2 warnings" },
   };
@@ -654,6 +669,7 @@ namespace
     { "plain_zero", "-p", "0", true },
     { "plain_highest", "-p", "65535", true },
     { "plain_leading_zeros", "-p", "09100", true },
+    { "plain_many_leading_zeros", "-p", "000000000000009100", true },
     { "secure_zero", "--ssl-port", "0", true },
     { "secure_highest", "--ssl-port", "65535", true },
     { "plain_letters", "-p", "abc", false },

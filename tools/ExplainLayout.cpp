@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#if defined(_WIN32)
+#  include <io.h>
+#  include <windows.h>
+#else
+#  include <sys/ioctl.h>
+#  include <unistd.h>
+#endif
 
 namespace
 {
@@ -117,9 +122,16 @@ output_width ()
       if (*end == '\0' && n > 0)
         return static_cast<size_t> (n);
     }
+#if defined(_WIN32)
+  CONSOLE_SCREEN_BUFFER_INFO console;
+  if (::_isatty (1)
+      && ::GetConsoleScreenBufferInfo (::GetStdHandle (STD_OUTPUT_HANDLE), &console))
+    return static_cast<size_t> (console.srWindow.Right - console.srWindow.Left + 1);
+#else
   winsize size;
   if (::isatty (1) && ::ioctl (1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
     return size.ws_col;
+#endif
   return 80;
 }
 
