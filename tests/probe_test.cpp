@@ -419,6 +419,17 @@ TEST_F (Probe, ReachesANamingServiceAtAnIPv6Address)
                     "a free port\n");
 }
 
+TEST_F (Probe, SaysWhichAddressANamedHostHas)
+{
+  Peer peer (Behaviour::LOCATE_REPLY);
+  std::string const port = std::to_string (peer.port ());
+  ToolRun const r = probe ("localhost", port, { "-p", "0" });
+  EXPECT_EQ (r.status, 0) << r.out << r.err;
+  EXPECT_EQ (line_of (r.out, "NameService at "),
+             "NameService at localhost:" + port + ": answered: object here (localhost is "
+                                                  "127.0.0.1)");
+}
+
 TEST_F (Probe, SaysWhenTheReferenceUsesTheCorbalocDefaultPort)
 {
   ToolRun const r = probe ("127.0.0.1", "", { "--timeout", "0.25" });
@@ -512,6 +523,9 @@ INSTANTIATE_TEST_SUITE_P (
     EndpointCase{ "PortHeldOnIPv4IsFreeOnIPv6", "[::1]", false, "held", "", 0,
                   "endpoint iiop://[::1]:HELD: ::1 is this host's; port HELD can be bound "
                   "now" },
+    EndpointCase{ "HostName", "localhost", false, "free", "", 0,
+                  "endpoint iiop://localhost:FREE: localhost is 127.0.0.1, this host's; port "
+                  "FREE can be bound now" },
     EndpointCase{ "IPv6WithoutBrackets", "::1", false, "free", "", 1,
                   "endpoint iiop://::1:FREE: cannot be read: an IPv6 address needs brackets: "
                   "iiop://[ADDRESS]:PORT" },
