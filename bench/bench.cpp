@@ -18,6 +18,7 @@
 #include "ace/OS_NS_fcntl.h"
 #include "ace/OS_NS_unistd.h"
 
+#include "SettingsTable.h"
 #include "Zolm_Tao_Cfg.h"
 
 namespace
@@ -25,12 +26,6 @@ namespace
   const char worked_example[] =
     "[NameService]\nhostname=10.1.1.5\nport=900\nListenIpAddrs=10.1.1.5,10.1.1.6\n"
     "[Debug]\nDebugLevel=0\n[ORB]\nUseIp=enable\n";
-
-  const char *const lookups[9][2] = {
-    { "NameService", "hostname" }, { "NameService", "port" },
-    { "NameService", "ListenAllIp" }, { "NameService", "ListenIpAddrs" },
-    { "NameService", "sslport" }, { "NameService", "ssl" },
-    { "Debug", "DebugLevel" }, { "ORB", "UseIp" }, { "ORB", "orbext" } };
 
   /// Settings files and the environment in a temporary directory.
   struct Workspace
@@ -117,12 +112,12 @@ namespace
   // The ACE work every warm call must do.
   void ace_floor (ACE_Configuration_Heap &heap, char **argv, const std::string &line)
   {
-    for (auto const &l : lookups)
+    for (auto const &s : zolm::settings)
       {
         ACE_Configuration_Section_Key key;
         ACE_TString value;
-        if (heap.open_section (heap.root_section (), l[0], 1, key) == 0)
-          heap.get_string_value (key, l[1], value);
+        if (heap.open_section (heap.root_section (), s.section, 1, key) == 0)
+          heap.get_string_value (key, s.key, value);
         benchmark::DoNotOptimize (value.c_str ());
       }
     ACE_CString command;

@@ -34,16 +34,3 @@ string(REGEX REPLACE "/$" "" zolm_pc_to_prefix "${zolm_pc_to_prefix}")
 configure_file(cmake/zolm-tao-cfg.pc.in ${PROJECT_BINARY_DIR}/zolm-tao-cfg.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zolm-tao-cfg.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-
-# cpack -G DEB: libraries, headers, package files, the tool and its page.
-set(CPACK_PACKAGE_NAME zolm-tao-cfg)
-set(CPACK_PACKAGE_VENDOR "Zolm")
-set(CPACK_PACKAGE_CONTACT "Zolm developers <dev@zolm.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-# Finds ACE's runtime package (and the C++ runtime's) from the binaries.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libace-dev")
-include(CPack)

@@ -7,16 +7,15 @@
 #include <string>
 
 #include "ZolmHostUtil_Export.h"
-#include "Zolm_Tao_Cfg_Export.h"
 
 /// Stateless helpers. The static operations live in the host utility
 /// library; the empty special members are exported by zolm_tao_cfg.
 class ZolmCommonUtils
 {
 public:
-  ZOLM_TAO_CFG_Export ZolmCommonUtils ();
-  ZOLM_TAO_CFG_Export ~ZolmCommonUtils ();
-  ZOLM_TAO_CFG_Export ZolmCommonUtils &operator= (const ZolmCommonUtils &);
+  ZOLM_UTILITY_MEMBERS_Export ZolmCommonUtils ();
+  ZOLM_UTILITY_MEMBERS_Export ~ZolmCommonUtils ();
+  ZOLM_UTILITY_MEMBERS_Export ZolmCommonUtils &operator= (const ZolmCommonUtils &);
 
   /// The local host's name; empty when the system cannot tell it.
   ZOLM_HOSTUTIL_Export static std::string hostname ();
@@ -37,9 +36,9 @@ public:
 class ZolmGlobalUtils
 {
 public:
-  ZOLM_TAO_CFG_Export ZolmGlobalUtils ();
-  ZOLM_TAO_CFG_Export ~ZolmGlobalUtils ();
-  ZOLM_TAO_CFG_Export ZolmGlobalUtils &operator= (const ZolmGlobalUtils &);
+  ZOLM_UTILITY_MEMBERS_Export ZolmGlobalUtils ();
+  ZOLM_UTILITY_MEMBERS_Export ~ZolmGlobalUtils ();
+  ZOLM_UTILITY_MEMBERS_Export ZolmGlobalUtils &operator= (const ZolmGlobalUtils &);
 };
 
 #endif

@@ -9,9 +9,13 @@
 #include "ace/Configuration_Import_Export.h"
 #include "ace/OS_NS_fcntl.h"
 #include "ace/OS_NS_stdio.h"
+#include "ace/OS_NS_stdlib.h"
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_unistd.h"
 
+#include "CanonicalNames.h"
+#include "MisreadLines.h"
+#include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
 #include "ZolmOS.h"
 
@@ -25,28 +29,12 @@ namespace
   const char path_separator = '/';
 #endif
 
-  const char default_cfg_file[] = "$ZOLM_ROOT/etc/conf/tao.cfg";
-  const char root_reference[] = "$ZOLM_ROOT";
-  const char enable[] = "enable";
   const char endpoint_prefix[] = " -ORBEndpoint iiop://";
-
-  // ACE's INI importer reads lines into a 4096-byte buffer with fgets.
-  const size_t longest_ini_line = 4094;
-
-  // ACE's store keeps 16 hash buckets a section and never grows them, so
-  // importing n entries takes time in n squared: 100 000 keys take minutes.
-  // A settings file holds a dozen.
-  const size_t most_ini_entries = 4096;
-
-  // ACE's environment substitution (strenvdup) copies a '$' name into a
-  // 4096-byte buffer without checking its length; these end a name.
-  const size_t longest_env_name = 4095;
-  const char env_name_stops[] = "$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r";
 
   // Into @a value, reusing its buffer; empty when the section or key is
   // missing. The store must be open: an unopened ACE heap dereferences a
   // null index.
-  void read_value (ACE_Configuration_Heap &config, const char *section,
+  void read_value (ACE_Configuration &config, const char *section,
                    const char *key, ACE_CString &value)
   {
     ACE_Configuration_Section_Key sub;
@@ -55,75 +43,23 @@ namespace
       value.clear ();
   }
 
+  void read_value (ACE_Configuration_Heap &config, zolm::Setting_Id id,
+                   ACE_CString &value)
+  {
+    read_value (config, zolm::settings[id].section, zolm::settings[id].key, value);
+  }
+
   std::string environment (const char *name)
   {
     return ZolmCommonUtils::Zolmgetenv (name);
   }
 
-  // The settings path with a leading $ZOLM_ROOT reference resolved, so that
-  // the default path can be found at all.
-  std::string settings_path (const char *stored)
-  {
-    size_t const n = sizeof root_reference - 1;
-    std::string path (stored);
-    if (path.compare (0, n, root_reference) != 0)
-      return path;
-    if (path.size () > n && path[n] != '/' && path[n] != '\\')
-      return path;
-    std::string const root = environment ("ZOLM_ROOT");
-    if (!root.empty ())
-      path.replace (0, n, root);
-    return path;
-  }
-
-  bool is_blank (int c)
-  {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-  }
-
-  // False for a file the importer would misread without saying so: a line
-  // too long for its buffer, a NUL byte, a CR not followed by LF, or a line
-  // that starts with '='; for one with more entries (section headers and
-  // values) than it imports in reasonable time; and when the file cannot
-  // be read.
+  // False for a file the importer would misread without saying so, and
+  // when the file cannot be read.
   bool importable (const std::string &path)
   {
-    // Plain reads: the importer opens the file again, and on a first call
-    // these system calls are most of what the check costs.
-    ACE_HANDLE const file = ACE_OS::open (path.c_str (), O_RDONLY);
-    if (file == ACE_INVALID_HANDLE)
-      return false;
-    bool ok = true;
-    size_t line_length = 0;
-    bool line_blank = true;
-    bool after_cr = false;
-    size_t entries = 0;
-    char chunk[8192];
-    ssize_t got;
-    while (ok && (got = ACE_OS::read (file, chunk, sizeof chunk)) > 0)
-      for (ssize_t i = 0; i < got && ok; ++i)
-        {
-          char const c = chunk[i];
-          if (c == '\0' || (after_cr && c != '\n'))
-            ok = false;
-          else if (c == '\n')
-            {
-              line_length = 0;
-              line_blank = true;
-            }
-          else
-            {
-              if (line_blank && !is_blank (c))
-                ok = c != '=' && (c == ';' || c == '#'
-                                  || ++entries <= most_ini_entries);
-              line_blank = line_blank && is_blank (c);
-              ok = ok && ++line_length <= longest_ini_line;
-            }
-          after_cr = c == '\r';
-        }
-    ok = ok && got == 0 && !after_cr;
-    ACE_OS::close (file);
-    return ok;
+    zolm::Misread_Scanner scanner (zolm::Misread_Scanner::STOP_AT_FIRST);
+    return zolm::scan_file (path.c_str (), scanner) && scanner.loadable ();
   }
 
   // A failed import keeps what it read before the failing line; the retry
@@ -137,46 +73,81 @@ namespace
         return;
   }
 
-  // False when ACE's environment substitution would overflow on a '$'
-  // name in @a text.
-  bool substitutable (const char *text)
+  // In double quotes, ACE's splitter keeps white space and the other kind
+  // of quote, and takes a backslash before a double quote as its escape;
+  // a backslash just before the closing quote would escape it, so trailing
+  // backslashes go after it.
+  void append_quoted (std::string &line, const char *text, size_t length)
   {
-    for (const char *dollar = std::strchr (text, '$'); dollar != 0;
-         dollar = std::strchr (dollar + 1, '$'))
-      if (std::strcspn (dollar + 1, env_name_stops) > longest_env_name)
-        return false;
-    return true;
-  }
-
-  bool substitutable (char *argv[])
-  {
-    for (char **arg = argv; arg != 0 && *arg != 0; ++arg)
-      if (!substitutable (*arg))
-        return false;
-    return true;
-  }
-
-  // ACE's splitter cuts a path at white space and drops everything after
-  // an unmatched quote: such a path goes in double quotes, its quotes
-  // escaped, and trailing backslashes outside (they would escape the
-  // closing quote).
-  void append_as_one_argument (std::string &line, const std::string &path)
-  {
-    if (path.find_first_of (" \t\n\r\v\f\"'") == std::string::npos)
-      {
-        line += path;
-        return;
-      }
-    size_t const end = path.find_last_not_of ('\\') + 1;
+    size_t end = length;
+    while (end > 0 && text[end - 1] == '\\')
+      --end;
     line += '"';
     for (size_t i = 0; i < end; ++i)
       {
-        if (path[i] == '"')
+        if (text[i] == '"')
           line += '\\';
-        line += path[i];
+        line += text[i];
       }
     line += '"';
-    line.append (path, end, std::string::npos);
+    line.append (text + end, length - end);
+  }
+
+  // A path stays one element whatever blanks or quotes it holds.
+  void append_as_one_argument (std::string &line, const std::string &path)
+  {
+    if (path.find_first_of (" \t\n\r\v\f\"'") == std::string::npos)
+      line += path;
+    else
+      append_quoted (line, path.data (), path.size ());
+  }
+
+  // True when ACE's splitter would find a quote in @a arg without its
+  // partner: it would drop everything from there to the end of the text.
+  bool unpartnered_quote (const char *arg)
+  {
+    for (const char *c = arg; *c != '\0'; ++c)
+      if (*c == '\'' || *c == '"')
+        {
+          char const quote = *c;
+          for (++c; *c != '\0' && (*c != quote || c[-1] == '\\'); ++c)
+            continue;
+          if (*c == '\0')
+            return true;
+        }
+    return false;
+  }
+
+  // The caller's elements as ACE's vector-to-text conversion joins them
+  // (a space after each, the first '$' name of each substituted), but an
+  // element the splitter would misread goes in quotes, whole: one with an
+  // unpartnered quote, and a first one starting with '#' (a comment to the
+  // splitter). False when a '$' name is too long to substitute.
+  bool append_callers (std::string &command, char *argv[])
+  {
+    if (argv == 0 || argv[0] == 0)
+      return true;
+    if (!zolm::substitutable (argv))
+      return false;
+    for (char **arg = argv; *arg != 0; ++arg)
+      {
+        char *substituted = 0;
+        const char *text = *arg;
+        if (std::strchr (text, '$') != 0)
+          {
+            substituted = ACE_OS::strenvdup (text);
+            if (substituted == 0)
+              return false;
+            text = substituted;
+          }
+        if (unpartnered_quote (text) || (arg == argv && text[0] == '#'))
+          append_quoted (command, text, std::strlen (text));
+        else
+          command += text;
+        command += ' ';
+        ACE_OS::free (substituted);
+      }
+    return true;
   }
 
   std::string joined (const std::string &directory, const char *name)
@@ -207,17 +178,26 @@ namespace
     return text;
   }
 
+  void append_endpoint (std::string &piece, const std::string &address,
+                        const char *port, const std::string &after)
+  {
+    piece += endpoint_prefix;
+    piece += address;
+    piece += ':';
+    piece += port;
+    piece += after;
+  }
+
+  // One endpoint on all addresses, one a listed address, or one on the
+  // host name; @a ssl follows each (listed plain ones end with a space).
   std::string listen_endpoints (const ACE_CString &listen_all,
                                 const ACE_CString &addresses,
                                 const char *port, const std::string &ssl)
   {
     std::string piece;
-    if (listen_all == enable)
+    if (listen_all == zolm::switch_on)
       {
-        piece = endpoint_prefix;
-        piece += ':';
-        piece += port;
-        piece += ssl;
+        append_endpoint (piece, std::string (), port, ssl);
         return piece;
       }
     std::list<std::string> list;
@@ -226,80 +206,77 @@ namespace
                                            addresses.length ()),
                               ",", list);
     if (list.empty ())
-      {
-        piece = endpoint_prefix;
-        piece += ZolmCommonUtils::hostname ();
-        piece += ':';
-        piece += port;
-        piece += ssl;
-        return piece;
-      }
+      append_endpoint (piece, ZolmCommonUtils::hostname (), port, ssl);
+    std::string const after = ssl.empty () ? std::string (1, ' ') : ssl;
     for (std::list<std::string>::const_iterator address = list.begin ();
          address != list.end (); ++address)
-      {
-        piece += endpoint_prefix;
-        piece += *address;
-        piece += ':';
-        piece += port;
-        piece += ssl.empty () ? std::string (1, ' ') : ssl;
-      }
+      append_endpoint (piece, *address, port, after);
     return piece;
   }
 
-  ACE_CString orbext (ACE_Configuration_Heap &config)
+  /// What tells the plain and the secure entry apart.
+  struct Entry
   {
-    ACE_CString value;
-    read_value (config, "ORB", "orbext", value);
-    return value;
-  }
-
-  /// What the plain and the secure entry share once they have their
-  /// Naming Service reference and listen endpoints.
-  struct OptionTail
-  {
-    const ACE_CString &debug_level;
-    const ACE_CString &use_ip;
-    ACE_CString orbext;
+    const char *default_svc_conf;
     const char *echo_tag;
   };
 
-  ACE_ARGV *assemble (char *argv[], std::string &line,
-                      const std::string &svc_path, const std::string &root,
-                      const OptionTail &tail)
+  /// The settings the option tail takes.
+  struct Tail_Settings
   {
+    ACE_Configuration_Heap &config;
+    const ACE_CString &debug_level;
+    const ACE_CString &use_ip;
+  };
+
+  /// Both entries' one path: the service configuration path, the Naming
+  /// Service reference and listen endpoints that @a head makes for it, the
+  /// option tail, then the caller's elements before the option line.
+  template <typename Head>
+  ACE_ARGV *assemble (char *argv[], const std::string &svc_conf_name,
+                      const Entry &entry, const Tail_Settings &settings,
+                      Head head)
+  {
+    std::string const config_path = environment ("ZOLM_CONFIG_PATH");
+    if (config_path.empty ())
+      return 0;
+    std::string const svc_path =
+      joined (config_path, svc_conf_name.empty () ? entry.default_svc_conf
+                                                  : svc_conf_name.c_str ());
+    std::string line = head (svc_path);
+
+    std::string const root = environment ("ZOLM_ROOT");
+    if (root.empty ())
+      return 0;
     line += " -ORBSvcConf ";
     append_as_one_argument (line, svc_path);
-    if (std::atoi (tail.debug_level.c_str ()) >= 1)
+    if (std::atoi (settings.debug_level.c_str ()) >= 1)
       {
         line += " -ORBDebugLevel ";
-        append (line, tail.debug_level);
+        append (line, settings.debug_level);
         line += " -ORBLogFile ";
         append_as_one_argument (
           line, joined (joined (joined (root, "var"), "logs"), "tao.trace"));
       }
-    if (tail.use_ip == enable)
+    if (settings.use_ip == zolm::switch_on)
       line += " -ORBDottedDecimalAddresses 1";
     line += ' ';
-    append (line, tail.orbext);
+    ACE_CString orbext;
+    read_value (settings.config, zolm::ORB_EXT, orbext);
+    append (line, orbext);
 
-    if (!substitutable (argv))
-      return 0;
     std::string command;
-    {
-      ACE_ARGV callers (argv, true, false);
-      const char *joined_args = argv != 0 ? callers.buf () : 0;
-      size_t const length = joined_args ? std::strlen (joined_args) : 0;
-      command.reserve (length + line.size ());
-      command.append (joined_args ? joined_args : "", length);
-    }
+    command.reserve (256 + line.size ());
+    if (!append_callers (command, argv))
+      return 0;
     command += line;
-    if (!substitutable (command.c_str ()))
+    if (!zolm::substitutable_when_split (command.c_str ()))
       return 0;
 
     if (environment ("ZOLM_TAO_DEBUG_QELD") == "1")
       {
-        std::cout << tail.echo_tag << line << std::endl;
-        std::cout << "tao_OrbExt " << tail.orbext << std::endl;
+        std::cout << entry.echo_tag << line << std::endl;
+        std::cout << "tao_OrbExt " << orbext << std::endl;
       }
     return new ACE_ARGV (command.c_str (), true);
   }
@@ -309,9 +286,7 @@ Zolm_Tao_Cfg::Zolm_Tao_Cfg (const char *cfgFile)
   : m_loaded (false),
     m_opened (false)
 {
-  const char *path = cfgFile;
-  if (path == 0 || ACE_OS::strlen (path) >= sizeof m_cfgFile)
-    path = default_cfg_file;
+  const char *const path = zolm::chosen_settings_path (cfgFile);
   ACE_OS::memset (m_cfgFile, 0, sizeof m_cfgFile);
   ACE_OS::strncpy (m_cfgFile, path, sizeof m_cfgFile - 1);
   m_cfgFile[sizeof m_cfgFile - 1] = '\0';
@@ -332,10 +307,11 @@ Zolm_Tao_Cfg::Initalize ()
         return -1;
       m_opened = true;
     }
-  std::string const path = settings_path (m_cfgFile);
+  std::string const path = zolm::resolved_settings_path (m_cfgFile);
   if (!importable (path))
     return -1;
-  ACE_Ini_ImpExp importer (m_config);
+  zolm::Canonical_Names names (m_config);
+  ACE_Ini_ImpExp importer (names);
   if (importer.import_config (path.c_str ()) != 0)
     {
       clear (m_config);
@@ -350,7 +326,10 @@ Zolm_Tao_Cfg::getparam (const ACE_CString *section, const ACE_CString *key)
 {
   ACE_CString value;
   if (m_opened && section != 0 && key != 0)
-    read_value (m_config, section->c_str (), key->c_str (), value);
+    {
+      zolm::Canonical_Names names (m_config);
+      read_value (names, section->c_str (), key->c_str (), value);
+    }
   return value;
 }
 
@@ -359,24 +338,24 @@ Zolm_Tao_Cfg::getparam (const ACE_CString *section, const ACE_CString *key)
 void
 Zolm_Tao_Cfg::ParseNameService ()
 {
-  read_value (m_config, "NameService", "hostname", m_hostname);
-  read_value (m_config, "NameService", "port", m_port);
-  read_value (m_config, "NameService", "ListenAllIp", m_listenAllIp);
-  read_value (m_config, "NameService", "ListenIpAddrs", m_listenIpAddrs);
-  read_value (m_config, "NameService", "sslport", m_sslPort);
-  read_value (m_config, "NameService", "ssl", m_ssl);
+  read_value (m_config, zolm::NS_HOSTNAME, m_hostname);
+  read_value (m_config, zolm::NS_PORT, m_port);
+  read_value (m_config, zolm::NS_LISTEN_ALL_IP, m_listenAllIp);
+  read_value (m_config, zolm::NS_LISTEN_IP_ADDRS, m_listenIpAddrs);
+  read_value (m_config, zolm::NS_SSL_PORT, m_sslPort);
+  read_value (m_config, zolm::NS_SSL, m_ssl);
 }
 
 void
 Zolm_Tao_Cfg::ParseDebug ()
 {
-  read_value (m_config, "Debug", "DebugLevel", m_debugLevel);
+  read_value (m_config, zolm::DEBUG_LEVEL, m_debugLevel);
 }
 
 void
 Zolm_Tao_Cfg::ParseORB ()
 {
-  read_value (m_config, "ORB", "UseIp", m_useIp);
+  read_value (m_config, zolm::ORB_USE_IP, m_useIp);
 }
 
 std::string
@@ -414,24 +393,15 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], const char *listenPort,
   ParseORB ();
   if (m_hostname.empty ())
     m_hostname = ZolmCommonUtils::hostname ().c_str ();
-
-  std::string const config_path = environment ("ZOLM_CONFIG_PATH");
-  if (config_path.empty ())
-    return 0;
-  std::string const svc_path =
-    joined (config_path,
-            svcConfName.empty () ? "svc.conf" : svcConfName.c_str ());
-  std::string line = naming_reference ("iiop", m_hostname, m_port);
-  if (listenPort != 0)
-    line += getListenpara (listenPort);
-
-  std::string const root = environment ("ZOLM_ROOT");
-  if (root.empty ())
-    return 0;
-  OptionTail const tail = { m_debugLevel, m_useIp,
-                            orbext (m_config),
-                            "tao param1: " };
-  return assemble (argv, line, svc_path, root, tail);
+  Entry const entry = { zolm::default_svc_conf, "tao param1: " };
+  Tail_Settings const settings = { m_config, m_debugLevel, m_useIp };
+  return assemble (argv, svcConfName, entry, settings,
+                   [&] (const std::string &) {
+                     std::string line = naming_reference ("iiop", m_hostname, m_port);
+                     if (listenPort != 0)
+                       line += getListenpara (listenPort);
+                     return line;
+                   });
 }
 
 ACE_ARGV *
@@ -443,7 +413,7 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], int port,
   ParseNameService ();
   ParseDebug ();
   ParseORB ();
-  if (m_ssl != enable)
+  if (m_ssl != zolm::switch_on)
     {
       char port_text[10] = { 0 };
       ACE_OS::snprintf (port_text, sizeof port_text, "%d", port);
@@ -451,28 +421,19 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], int port,
     }
   if (m_hostname.empty ())
     m_hostname = ZolmCommonUtils::hostname ().c_str ();
-
-  std::string const config_path = environment ("ZOLM_CONFIG_PATH");
-  if (config_path.empty ())
-    return 0;
-  bool const defaulted = svcConfName.empty ();
-  std::string const svc_path =
-    joined (config_path, defaulted ? "svc_ssl.conf" : svcConfName.c_str ());
-  std::string line =
-    isHalfSecurity (ACE_CString (svc_path.c_str (), svc_path.size ()),
-                    defaulted)
-      ? naming_reference ("iiop", m_hostname, m_port)
-      : naming_reference ("ssliop", m_hostname, m_sslPort);
-  if (port != 0)
-    line += getListenpara (port, sslPort, true);
-
-  std::string const root = environment ("ZOLM_ROOT");
-  if (root.empty ())
-    return 0;
-  OptionTail const tail = { m_debugLevel, m_useIp,
-                            orbext (m_config),
-                            "tao param2: " };
-  return assemble (argv, line, svc_path, root, tail);
+  Entry const entry = { zolm::default_secure_svc_conf, "tao param2: " };
+  Tail_Settings const settings = { m_config, m_debugLevel, m_useIp };
+  return assemble (argv, svcConfName, entry, settings,
+                   [&] (const std::string &svc_path) {
+                     std::string line =
+                       isHalfSecurity (ACE_CString (svc_path.c_str (), svc_path.size ()),
+                                       svcConfName.empty ())
+                         ? naming_reference ("iiop", m_hostname, m_port)
+                         : naming_reference ("ssliop", m_hostname, m_sslPort);
+                     if (port != 0)
+                       line += getListenpara (port, sslPort, true);
+                     return line;
+                   });
 }
 
 bool

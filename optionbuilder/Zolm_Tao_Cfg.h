@@ -14,8 +14,14 @@
  * Reads the ORB settings file tao.cfg once, joins its settings with the
  * environment (ZOLM_CONFIG_PATH, ZOLM_ROOT, ZOLM_TAO_DEBUG_QELD) and hands
  * out argument vectors for ORB_init: the caller's arguments followed by the
- * ORB options. The object owns its store and strings; each vector returned
- * belongs to the caller, who deletes it. One thread at a time.
+ * ORB options. Section and key names match in any letter case; values are
+ * compared exactly. The caller's elements are split as ACE's command-line
+ * splitter splits them (quotes removed in pairs, unquoted blanks split,
+ * '$' names substituted, empty elements dropped), except that an element
+ * holding a quote without its partner, and a first element starting with
+ * '#', come back exactly as given; the ORB options always follow, whole.
+ * The object owns its store and strings; each vector returned belongs to
+ * the caller, who deletes it. One thread at a time.
  */
 class ZOLM_TAO_CFG_Export Zolm_Tao_Cfg
 {
@@ -53,9 +59,9 @@ public:
   /// one (@a isDefaultSvcConf, not read), or when it cannot be opened.
   bool isHalfSecurity (const ACE_CString &svcConfPath, bool isDefaultSvcConf);
 
-  /// The value of @a key in @a section; empty when either is missing, or
-  /// before the first TAO_init has opened the settings. A missing section
-  /// is created, empty.
+  /// The value of @a key in @a section, both names matched in any letter
+  /// case; empty when either is missing, or before the first TAO_init has
+  /// opened the settings. A missing section is created, empty.
   ACE_CString getparam (const ACE_CString *section, const ACE_CString *key);
 
 private:

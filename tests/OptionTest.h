@@ -47,12 +47,13 @@ namespace zolm_test
       return dir_.write (name, text);
     }
 
-    /// @a text with {cfg}, {root}, {host} and {dir} replaced.
+    /// @a text with {cfg}, {root}, {host} and {dir} replaced, and {/} by
+    /// the separator the library joins paths with.
     std::string expand (std::string text) const
     {
       const std::pair<const char *, std::string> tokens[] = {
         { "{cfg}", cfg_ }, { "{root}", root_ }, { "{dir}", dir_.path () },
-        { "{host}", ZolmCommonUtils::hostname () } };
+        { "{host}", ZolmCommonUtils::hostname () }, { "{/}", separator } };
       for (auto const &t : tokens)
         for (auto at = text.find (t.first); at != std::string::npos;
              at = text.find (t.first, at + t.second.size ()))

@@ -20,6 +20,13 @@ namespace zolm_test
   using Strings = std::vector<std::string>;
   namespace fs = std::filesystem;
 
+  /// The separator the library joins a directory and a file name with.
+#if defined(_WIN32)
+  const std::string separator = "\\";
+#else
+  const std::string separator = "/";
+#endif
+
   /// A fresh directory in the system's temporary directory, removed with
   /// everything in it. Names are UTF-8.
   class TempDir

@@ -14,8 +14,9 @@ namespace zolm_test
   struct ToolRun
   {
     int status;      // its exit status; -1 when it did not exit by itself
-    std::string out; // standard output, byte for byte
-    std::string err; // standard error, byte for byte
+    std::string out; // standard output, byte for byte but for line ends,
+                     // which are LF (Windows writes CR LF)
+    std::string err; // standard error, the same way
   };
 
   /// One start of a program.

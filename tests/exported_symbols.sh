@@ -1,15 +1,23 @@
 #!/bin/sh
-# The option library exports its class and the utility classes' special
-# members, nothing else.
+# The option library exports every member of its class and the utility
+# classes' special members, nothing else: its ELF dynamic symbols, or the
+# export table of the Windows DLL, demangled and compared with the list.
+#
+#   sh tests/exported_symbols.sh LIBRARY EXPECTED [OBJDUMP]
 set -eu
-symbols=$(nm -DC --defined-only "$1" | awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }')
-echo "$symbols"
-unexpected=$(echo "$symbols" | grep -vE '^(Zolm_Tao_Cfg::|ZolmCommonUtils::(~?ZolmCommonUtils\(\)|operator=)|ZolmGlobalUtils::(~?ZolmGlobalUtils\(\)|operator=))' || true)
-if [ -n "$unexpected" ]; then
-  echo "unexpected exports:"; echo "$unexpected"; exit 1
+library=$1 expected=$2 objdump=${3:-objdump}
+if [ "$(head -c 2 "$library")" = MZ ]; then
+  mangled=$("$objdump" -p "$library" |
+    awk '/^\[Ordinal\/Name Pointer\] Table/ { t = 1; next }
+         t && /^\t\[/ { print $NF; next }
+         t { exit }')
+else
+  mangled=$(nm -D --defined-only "$library" | awk 'NF == 3 { print $3 }')
 fi
-for name in 'Zolm_Tao_Cfg::TAO_init(char\*\*, char const\*' 'Zolm_Tao_Cfg::TAO_init(char\*\*, int,' \
-            'Zolm_Tao_Cfg::isHalfSecurity' 'Zolm_Tao_Cfg::getparam' 'Zolm_Tao_Cfg::Initalize' \
-            'Zolm_Tao_Cfg::getListenpara' 'ZolmGlobalUtils::operator='; do
-  echo "$symbols" | grep -q "$name" || { echo "missing export: $name"; exit 1; }
-done
+[ -n "$mangled" ] || { echo "$library: no exports found"; exit 1; }
+actual=$(echo "$mangled" | c++filt | sort -u)
+echo "$actual"
+if ! echo "$actual" | diff -u "$expected" -; then
+  echo "$library: exports differ from $expected ('-' missing, '+' unexpected)"
+  exit 1
+fi

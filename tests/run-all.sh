@@ -1,5 +1,6 @@
 #!/bin/sh
-# The whole test suite: the tests, the same under ASan and UBSan, valgrind
+# The whole test suite: the tests, the Debian packages, the MPC build, the
+# tests under ASan and UBSan, valgrind
 # on the tests and the tool, a bounded fuzz run, the benchmark built, and
 # the Windows builds (32-bit compiled, 64-bit host utilities run under
 # wine). Run from the source directory; ZOLM_FUZZ_SECONDS sets the fuzz run.
@@ -14,15 +15,11 @@ cmake -S . -B build -DBUILD_TESTING=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-step "Debian package: built, installed with apt-get, run, purged"
-(cd build && rm -f zolm-tao-cfg_*.deb && cpack -G DEB)
-deb=$(ls build/zolm-tao-cfg_*.deb)
-dpkg-deb --info "$deb" | grep -E 'Package|Version|Depends'
-DEBIAN_FRONTEND=noninteractive apt-get install -y "./$deb"
-/usr/bin/zolm-tao-args --version
-ZOLM_ROOT="$PWD/examples" ZOLM_CONFIG_PATH="$PWD/examples/etc/conf" /usr/bin/zolm-tao-args -p 9100 -- server
-test -f /usr/share/man/man1/zolm-tao-args.1
-DEBIAN_FRONTEND=noninteractive apt-get purge -y zolm-tao-cfg
+step "Debian packages: dpkg-buildpackage, lintian, installed with apt, consumers, purged"
+ZOLM_JOBS=$jobs sh tests/debian_packages.sh build-deb
+
+step "ACE's project generator: workspace, consumer project, Visual Studio projects"
+ZOLM_JOBS=$jobs sh tests/mpc_build.sh build-mpc build/tools/zolm-tao-args
 
 step "AddressSanitizer and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_SANITIZE=ON

@@ -80,7 +80,7 @@ TEST_F (SettingsStore, RetryAfterABrokenFileKeepsNothingOfIt)
   auto const result = elements (cfg.TAO_init (0, 0, ""));
   EXPECT_EQ (result, expand (std::optional<Strings> (
                        { "-ORBInitRef", "NameService=corbaloc:iiop:{host}:900/NameService",
-                         "-ORBSvcConf", "{cfg}/svc.conf" })));
+                         "-ORBSvcConf", "{cfg}{/}svc.conf" })));
 }
 
 TEST_F (SettingsStore, PathOf199CharactersIsKept)

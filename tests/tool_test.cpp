@@ -2,6 +2,8 @@
 // usage and failures follow the usual conventions.
 #include <iterator>
 
+#include <sstream>
+
 #include "Zolm_Tao_Cfg.h"
 #include "OptionTest.h"
 #include "ToolRun.h"
@@ -33,7 +35,13 @@ namespace
 
   const std::string examples = ZOLM_EXAMPLES_DIR;
 
-  /// The name of a table test's case, for every table.
+  /// How every table's case shows in test names and messages: its name.
+  template <class Case>
+  auto operator<< (std::ostream &os, const Case &c) -> decltype (c.name, os)
+  {
+    return os << c.name;
+  }
+
   template <class Case>
   std::string case_name (const ::testing::TestParamInfo<Case> &info)
   {
@@ -119,76 +127,277 @@ TEST_F (Tool, NullResultIsExplainedByTheFindings)
     }
 }
 
-TEST_F (Tool, JsonAndLineAreTheLibrarysOwn)
+TEST_F (Tool, JsonAndLineAreFixedTexts)
 {
-  Zolm_Tao_Cfg cfg;
-  Argv argv ({ "my \"server\"", "-x" });
-  env_.set ("ZOLM_TAO_DEBUG_QELD", "1");
-  ::testing::internal::CaptureStdout ();
-  auto const vector = elements (cfg.TAO_init (argv.get (), "9100", ""));
-  std::string const echo = ::testing::internal::GetCapturedStdout ();
-  env_.set ("ZOLM_TAO_DEBUG_QELD", std::nullopt);
-  ASSERT_TRUE (vector);
+  // A control character, a backslash, quotes inside an orbext option and a
+  // UTF-8 name: what JSON must escape and what it must leave.
+  std::string const cfg_file =
+    dir_.write ("tao.cfg", "[NameService]\nhostname=ns.example\nport=2809\n"
+                           "ListenIpAddrs=127.0.0.1\n[ORB]\n"
+                           "orbext=-ORBSvcConfDirective \"static Resource_Factory "
+                           "\\\"-ORBFlushingStrategy blocking\\\"\" -ORBId caf\xc3\xa9\n");
+  Environment::Values const env = { { "ZOLM_CONFIG_PATH", "/etc/zolm\\conf" },
+                                    { "ZOLM_ROOT", "/opt/zolm" } };
+  Strings const call = { "-c", cfg_file, "-p", "9100", "server", "a\x01" "b", "C:\\dir" };
+  Strings json = { "--json" }, line = { "--line" };
+  json.insert (json.end (), call.begin (), call.end ());
+  line.insert (line.end (), call.begin (), call.end ());
 
-  std::string json = "[";
-  for (size_t i = 0; i < vector->size (); ++i)
-    {
-      std::string escaped;
-      for (char c : (*vector)[i])
-        escaped += c == '"' || c == '\\' ? std::string ("\\") + c : std::string (1, c);
-      json += (i ? ", \"" : "\"") + escaped + "\"";
-    }
-  ToolRun const j = run_tool ({ "--json", "-p", "9100", "my \"server\"", "-x" });
-  EXPECT_EQ (j.status, 0);
-  EXPECT_EQ (j.out, json + "]\n");
+  ToolRun const j = run_tool (json, env);
+  EXPECT_EQ (j.status, 0) << j.err;
+  EXPECT_EQ (j.out, "[\"server\", \"a\\u0001b\", \"C:\\\\dir\", \"-ORBInitRef\", "
+                    "\"NameService=corbaloc:iiop:ns.example:2809/NameService\", "
+                    "\"-ORBEndpoint\", \"iiop://127.0.0.1:9100\", \"-ORBSvcConf\", "
+                    "\"/etc/zolm\\\\conf/svc.conf\", \"-ORBSvcConfDirective\", "
+                    "\"static Resource_Factory \\\"-ORBFlushingStrategy blocking\\\"\", "
+                    "\"-ORBId\", \"caf\xc3\xa9\"]\n");
 
-  ToolRun const l = run_tool ({ "--line", "-p", "9100", "my \"server\"", "-x" });
-  EXPECT_EQ (l.status, 0);
-  EXPECT_EQ ("tao param1: " + l.out, echo.substr (0, echo.find ('\n') + 1));
-}
-
-TEST_F (Tool, ExplainNamesWhereEachOptionCameFrom)
-{
-  std::string const cfg_file = dir_.write ("tao.cfg", "[NameService]\nhostname=ns\nport=900\n"
-                                                      "ListenIpAddrs=127.0.0.1\n[ORB]\n"
-                                                      "UseIp=Enable\norbext=-ORBNodelay 1\n");
-  ToolRun const r = run_tool ({ "--explain", "-c", cfg_file, "-p", "9100", "server" });
-  EXPECT_EQ (r.status, 0) << r.err;
-  for (std::string const &expected : Strings{
-         "-\tserver\tthe command line",
-         "-ORBInitRef\tNameService=corbaloc:iiop:ns:900/NameService\thost from " + cfg_file
-           + ":2 [NameService] hostname, port from " + cfg_file + ":3 [NameService] port",
-         "-ORBEndpoint\tiiop://127.0.0.1:9100\taddress from " + cfg_file
-           + ":4 [NameService] ListenIpAddrs, port from the command line (-p)",
-         "-ORBSvcConf\t" + examples + "/etc/conf/svc.conf\tZOLM_CONFIG_PATH",
-         "-\t-ORBNodelay\t" + cfg_file + ":7 [ORB] orbext",
-         cfg_file + ":6 [ORB] UseIp = Enable:\toff, only the exact text \"enable\" switches on" })
-    EXPECT_NE (r.out.find (expected), std::string::npos) << expected << "\n" << r.out;
-}
-
-TEST_F (Tool, ExplainSaysWhichPortTheSecureReferenceLeavesUnused)
-{
-  std::string const cfg_file = examples + "/etc/conf/tao_ssl.cfg";
-  struct
-  {
-    const char *svc;
-    std::string expected;
-  } const rows[] = {
-    { "svc_ssl_half.conf", ":8 [NameService] sslport = 2810:\tnot used: the Naming Service is "
-                           "reached over IIOP" },
-    { "svc_ssl.conf", ":5 [NameService] port = 2809:\tnot used: fully secure" },
-  };
-  for (auto const &row : rows)
-    {
-      ToolRun const r = run_tool ({ "--explain", "-c", cfg_file, "-p", "9100", "--ssl-port",
-                                    "9101", "-s", row.svc });
-      EXPECT_EQ (r.status, 0) << r.err;
-      EXPECT_NE (r.out.find (cfg_file + row.expected), std::string::npos) << r.out;
-    }
+  ToolRun const l = run_tool (line, env);
+  EXPECT_EQ (l.status, 0) << l.err;
+  EXPECT_EQ (l.out, " -ORBInitRef NameService=corbaloc:iiop:ns.example:2809/NameService "
+                    "-ORBEndpoint iiop://127.0.0.1:9100  -ORBSvcConf /etc/zolm\\conf/svc.conf "
+                    "-ORBSvcConfDirective \"static Resource_Factory \\\"-ORBFlushingStrategy "
+                    "blocking\\\"\" -ORBId caf\xc3\xa9\n");
 }
 
 namespace
 {
+  /// What --explain printed: the table's rows, each cell with its wrapped
+  /// lines joined, and the sentences on the settings that gave nothing.
+  struct Explained
+  {
+    std::vector<Strings> rows;
+    Strings sentences;
+  };
+
+  std::string trimmed_right (const std::string &text)
+  {
+    return text.substr (0, text.find_last_not_of (' ') + 1);
+  }
+
+  void join (std::string &to, const std::string &piece)
+  {
+    if (!piece.empty ())
+      to += (to.empty () ? "" : " ") + piece;
+  }
+
+  Explained read_explanation (const std::string &out)
+  {
+    Explained e;
+    std::istringstream in (out);
+    std::string header;
+    std::getline (in, header);
+    size_t const value = header.find ("VALUE"), from = header.find ("FROM");
+    EXPECT_EQ (header.rfind ("OPTION", 0), 0u) << out;
+    std::string line;
+    while (std::getline (in, line) && !line.empty ())
+      {
+        line.resize (std::max (line.size (), from), ' ');
+        Strings const cells = { trimmed_right (line.substr (0, value)),
+                                trimmed_right (line.substr (value, from - value)),
+                                trimmed_right (line.substr (from)) };
+        if (!cells[0].empty ())
+          e.rows.push_back (cells);
+        else if (!e.rows.empty ())
+          for (size_t c = 1; c < 3; ++c)
+            join (e.rows.back ()[c], cells[c]);
+      }
+    if (std::getline (in, line))
+      {
+        EXPECT_EQ (line, "Read, but gave nothing:");
+      }
+    while (std::getline (in, line))
+      if (line.rfind ("    ", 0) == 0 && !e.sentences.empty ())
+        join (e.sentences.back (), line.substr (4));
+      else
+        e.sentences.push_back (line);
+    return e;
+  }
+
+  std::string without_blanks (std::string text)
+  {
+    text.erase (std::remove (text.begin (), text.end (), ' '), text.end ());
+    return text;
+  }
+
+  std::string filled (std::string text, const std::string &file)
+  {
+    for (size_t at; (at = text.find ("{file}")) != std::string::npos;)
+      text.replace (at, 6, file);
+    for (size_t at; (at = text.find ("{conf}")) != std::string::npos;)
+      text.replace (at, 6, examples + "/etc/conf");
+    return text;
+  }
+
+  const char command_line[] = "the command line (the server's own argument)";
+
+  /// A call to explain: its rows and sentences; {file} is the settings
+  /// file, {conf} ZOLM_CONFIG_PATH.
+  struct ExplainCase
+  {
+    const char *name;
+    std::string settings; // empty: the secure example
+    Strings args;
+    std::vector<Strings> rows;
+    Strings sentences;
+  };
+
+  const ExplainCase explain_cases[] = {
+    { "plain",
+      "[NameService]\nhostname=ns\nport=900\nListenAllIp=\nListenIpAddrs=127.0.0.1\n[ORB]\n"
+      "UseIp=Enable\norbext=-ORBNodelay 1 -ORBId x\n[Debug]\nDebugLevel=\n",
+      { "-p", "9100", "server", "-x" },
+      { { "-", "server", command_line },
+        { "-", "-x", command_line },
+        { "-ORBInitRef", "NameService=corbaloc:iiop:ns:900/NameService",
+          "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
+        { "-ORBEndpoint", "iiop://127.0.0.1:9100",
+          "address from {file}:5 [NameService] ListenIpAddrs, port from the command line (-p)" },
+        { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" },
+        { "-", "-ORBNodelay 1 -ORBId x", "{file}:8 [ORB] orbext" } },
+      { "{file}:4 [NameService]: ListenAllIp is empty, so it is off.",
+        "{file}:7 [ORB]: UseIp = \"Enable\" is off: only the exact text \"enable\" switches "
+        "it on.",
+        "{file}:10 [Debug]: DebugLevel is empty, so there are no debug options." } },
+    { "secure_half_by_its_service_configuration", "",
+      { "-p", "9100", "--ssl-port", "9101", "-s", "svc_ssl_half.conf" },
+      { { "-ORBInitRef", "NameService=corbaloc:iiop:127.0.0.1:2809/NameService",
+          "host from {file}:4 [NameService] hostname, port from {file}:5 [NameService] port; "
+          "iiop: the service configuration svc_ssl_half.conf holds -SSLNoProtection" },
+        { "-ORBEndpoint", "iiop://127.0.0.1:9100/ssl_port=9101",
+          "address from {file}:6 [NameService] ListenIpAddrs, port from the command line "
+          "(-p), SSL port from --ssl-port" },
+        { "-ORBSvcConf", "{conf}/svc_ssl_half.conf", "ZOLM_CONFIG_PATH and -s svc_ssl_half.conf" },
+        { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
+      { "{file}:8 [NameService]: sslport = \"2810\" is not used: half secure, the Naming "
+        "Service is reached over IIOP on port.",
+        "{file}:11 [Debug]: DebugLevel = \"0\" adds no debug options: the level must be 1 or "
+        "more." } },
+    { "secure_half_as_its_service_configuration_cannot_be_opened", "",
+      { "--ssl-port", "9101", "-s", "absent.conf" },
+      { { "-ORBInitRef", "NameService=corbaloc:iiop:127.0.0.1:2809/NameService",
+          "host from {file}:4 [NameService] hostname, port from {file}:5 [NameService] port; "
+          "iiop: the service configuration {conf}/absent.conf cannot be opened, which counts "
+          "as half secure" },
+        { "-ORBSvcConf", "{conf}/absent.conf", "ZOLM_CONFIG_PATH and -s absent.conf" },
+        { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
+      { "{file}:6 [NameService]: ListenIpAddrs = \"127.0.0.1\" is not used: no listen port "
+        "is given (-p).",
+        "{file}:8 [NameService]: sslport = \"2810\" is not used: half secure, the Naming "
+        "Service is reached over IIOP on port.",
+        "{file}:11 [Debug]: DebugLevel = \"0\" adds no debug options: the level must be 1 or "
+        "more." } },
+    { "fully_secure", "",
+      { "-p", "9100", "--ssl-port", "9101", "-s", "svc_ssl.conf" },
+      { { "-ORBInitRef", "NameService=corbaloc:ssliop:127.0.0.1:2810/NameService",
+          "host from {file}:4 [NameService] hostname, port from {file}:8 [NameService] "
+          "sslport; ssliop: the service configuration has no -SSLNoProtection" },
+        { "-ORBEndpoint", "iiop://127.0.0.1:9100/ssl_port=9101",
+          "address from {file}:6 [NameService] ListenIpAddrs, port from the command line "
+          "(-p), SSL port from --ssl-port" },
+        { "-ORBSvcConf", "{conf}/svc_ssl.conf", "ZOLM_CONFIG_PATH and -s svc_ssl.conf" },
+        { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
+      { "{file}:5 [NameService]: port = \"2809\" is not used: fully secure, the Naming Service "
+        "is reached over SSLIOP on sslport.",
+        "{file}:11 [Debug]: DebugLevel = \"0\" adds no debug options: the level must be 1 or "
+        "more." } },
+  };
+
+  /// Widths to wrap to: COLUMNS, or 80 when it is unset and the output is
+  /// not a terminal.
+  struct WidthCase
+  {
+    const char *name;
+    std::optional<std::string> columns;
+    size_t width;
+  };
+
+  const WidthCase width_cases[] = {
+    { "not_a_terminal", std::nullopt, 80 }, { "columns_40", "40", 40 },
+    { "columns_60", "60", 60 },             { "columns_100", "100", 100 },
+    { "columns_not_a_number", "wide", 80 },
+  };
+}
+
+class ToolExplain : public Tool, public ::testing::WithParamInterface<ExplainCase>
+{
+};
+
+TEST_P (ToolExplain, NamesWhereEachOptionCameFrom)
+{
+  ExplainCase const &c = GetParam ();
+  std::string const file =
+    c.settings.empty () ? examples + "/etc/conf/tao_ssl.cfg" : dir_.write ("tao.cfg", c.settings);
+  Strings args = { "--explain", "-c", file };
+  args.insert (args.end (), c.args.begin (), c.args.end ());
+  ToolRun const r = run_tool (args, { { "COLUMNS", "1000" } });
+  ASSERT_EQ (r.status, 0) << r.err;
+  Explained const e = read_explanation (r.out);
+  std::vector<Strings> rows;
+  for (auto const &row : c.rows)
+    rows.push_back ({ row[0], filled (row[1], file), filled (row[2], file) });
+  Strings sentences;
+  for (auto const &s : c.sentences)
+    sentences.push_back (filled (s, file));
+  EXPECT_EQ (e.rows, rows) << r.out;
+  EXPECT_EQ (e.sentences, sentences) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ToolExplain, ::testing::ValuesIn (explain_cases),
+                          case_name<ExplainCase>);
+
+class ToolExplainWidth : public Tool, public ::testing::WithParamInterface<WidthCase>
+{
+};
+
+TEST_P (ToolExplainWidth, RowsWrapToIt)
+{
+  // Long values and sources, in a directory whose name is long too.
+  std::string const file = dir_.write (std::string (40, 'd') + "/tao.cfg",
+                                       "[NameService]\nhostname=naming.example\nport=2809\n"
+                                       "ListenIpAddrs=127.0.0.1,::1\n[ORB]\nUseIp=Enable\n"
+                                       "orbext=-ORBNodelay 1 -ORBSvcConfDirective "
+                                       + std::string (70, 'x') + "\n");
+  Strings const args = { "--explain", "-c", file, "-p", "9100", "server" };
+  ToolRun const wide = run_tool (args, { { "COLUMNS", "1000" } });
+  ToolRun const r = run_tool (args, { { "COLUMNS", GetParam ().columns } });
+  ASSERT_EQ (r.status, 0) << r.err;
+  std::istringstream lines (r.out);
+  for (std::string line; std::getline (lines, line);)
+    EXPECT_LE (line.size (), GetParam ().width) << line;
+  // Wrapping cuts at blanks, or inside a word too long for its column:
+  // without the blanks, the rows and sentences are those of the wide output.
+  Explained const a = read_explanation (wide.out), b = read_explanation (r.out);
+  ASSERT_EQ (a.rows.size (), b.rows.size ()) << r.out;
+  for (size_t i = 0; i < a.rows.size (); ++i)
+    for (size_t c = 0; c < 3; ++c)
+      EXPECT_EQ (without_blanks (a.rows[i][c]), without_blanks (b.rows[i][c])) << r.out;
+  ASSERT_EQ (a.sentences.size (), b.sentences.size ()) << r.out;
+  for (size_t i = 0; i < a.sentences.size (); ++i)
+    EXPECT_EQ (without_blanks (a.sentences[i]), without_blanks (b.sentences[i])) << r.out;
+  EXPECT_EQ (a.rows.back ()[1], "-ORBNodelay 1 -ORBSvcConfDirective " + std::string (70, 'x'));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ToolExplainWidth, ::testing::ValuesIn (width_cases),
+                          case_name<WidthCase>);
+
+namespace
+{
+  /// Settings texts with one mistake each, shared by the tests of single
+  /// findings and those of files with several.
+  namespace malformed
+  {
+    const char byte_order_mark[] = "\xef\xbb\xbf[ORB]\nUseIp=enable\n";
+    const char no_equals[] = "[ORB]\nUseIp\n";
+    const char key_before_section[] = "port=900\n";
+    const char header_without_bracket[] = "[ORB\n";
+    const char miscased_section[] = "[orb]\nUseIp=enable\n";
+    const char miscased_key[] = "[NameService]\nsslPort=901\n";
+    const char switch_capitalised[] = "[ORB]\nUseIp=Enable\n";
+    const char port_out_of_range[] = "[NameService]\nport=70000\n";
+    const char foreign_address[] = "[NameService]\nListenIpAddrs=127.0.0.1,203.0.113.7\n";
+  }
+
   struct CheckCase
   {
     const char *name;
@@ -201,7 +410,6 @@ namespace
     std::string words;
   };
 
-  void PrintTo (const CheckCase &c, std::ostream *os) { *os << c.name; }
 
   const char clean[] = "[NameService]\nhostname=ns\nport=900\n";
   const std::string four_thousand_entries = [] {
@@ -212,11 +420,12 @@ namespace
   }();
 
   const CheckCase check_cases[] = {
-    { "byte_order_mark", "\xef\xbb\xbf[ORB]\nUseIp=enable\n", {}, {}, "{file}", 1, "error",
+    { "byte_order_mark", malformed::byte_order_mark, {}, {}, "{file}", 1, "error",
       "byte order mark" },
-    { "line_without_equals", "[ORB]\nUseIp\n", {}, {}, "{file}", 2, "error", "has no '='" },
-    { "key_before_section", "port=900\n", {}, {}, "{file}", 1, "error", "before any section" },
-    { "header_without_bracket", "[ORB\nUseIp=enable\n", {}, {}, "{file}", 1, "error",
+    { "line_without_equals", malformed::no_equals, {}, {}, "{file}", 2, "error", "has no '='" },
+    { "key_before_section", malformed::key_before_section, {}, {}, "{file}", 1, "error",
+      "before any section" },
+    { "header_without_bracket", malformed::header_without_bracket, {}, {}, "{file}", 1, "error",
       "without ']'" },
     { "line_too_long", "[ORB]\norbext=" + std::string (4090, 'x') + "\n", {}, {}, "{file}", 2,
       "error", "at most 4094" },
@@ -228,20 +437,18 @@ namespace
       "starts with '='" },
     { "too_many_entries", four_thousand_entries, {}, {}, "{file}", 4097, "error",
       "more than 4096 entries" },
-    { "section_in_other_case", "[orb]\nUseIp=enable\n", {}, {}, "{file}", 1, "warning",
-      "the library reads [ORB]" },
-    { "sections_differing_in_case", "[ORB]\nUseIp=enable\n[orb]\n", {}, {}, "{file}", 3,
-      "error", "differ only in letter case" },
-    { "key_in_other_case", "[NameService]\nsslPort=901\n", {}, {}, "{file}", 2, "warning",
-      "reads 'sslport' (names are case-sensitive)" },
+    { "section_in_other_case", malformed::miscased_section, {}, {}, "{file}", 1, "warning",
+      "write it [ORB]" },
+    { "key_in_other_case", malformed::miscased_key, {}, {}, "{file}", 2, "warning",
+      "'sslPort' is read as 'sslport'" },
     { "near_miss_key", "[NameService]\nListenIPAddr=127.0.0.1\n", {}, {}, "{file}", 2,
       "warning", "reads 'ListenIpAddrs'" },
-    { "near_miss_debug_level", "[Debug]\nDebuglevel=2\n", {}, {}, "{file}", 2, "warning",
+    { "near_miss_debug_level", "[Debug]\nDebugLevl=2\n", {}, {}, "{file}", 2, "warning",
       "reads 'DebugLevel'" },
     { "unknown_key", "[ORB]\nfoo=1\n", {}, {}, "{file}", 2, "warning", "not a setting of [ORB]" },
     { "unknown_section", "[Extra]\nfoo=1\n", {}, {}, "{file}", 1, "warning",
       "not one the library reads" },
-    { "switch_capitalised", "[ORB]\nUseIp=Enable\n", {}, {}, "{file}", 2, "warning",
+    { "switch_capitalised", malformed::switch_capitalised, {}, {}, "{file}", 2, "warning",
       "only the exact text \"enable\"" },
     { "switch_trailing_space", "[NameService]\nListenAllIp=\"enable \"\n", {}, {}, "{file}", 2,
       "warning", "only the exact text \"enable\"" },
@@ -255,7 +462,7 @@ namespace
       "comments too" },
     { "port_not_a_number", "[NameService]\nport=90o\n", {}, {}, "{file}", 2, "error",
       "from 1 to 65535" },
-    { "port_out_of_range", "[NameService]\nport=70000\n", {}, {}, "{file}", 2, "error",
+    { "port_out_of_range", malformed::port_out_of_range, {}, {}, "{file}", 2, "error",
       "from 1 to 65535" },
     { "sslport_zero", "[NameService]\nsslport=0\n", {}, {}, "{file}", 2, "error",
       "sslport = \"0\"" },
@@ -274,7 +481,7 @@ namespace
       "error", "holds white space" },
     { "address_with_space", "[NameService]\nListenIpAddrs=127.0.0.1,\"my host\"\n", {}, {},
       "{file}", 2, "error", "holds white space" },
-    { "address_not_of_this_host", "[NameService]\nListenIpAddrs=127.0.0.1,203.0.113.7\n", {}, {},
+    { "address_not_of_this_host", malformed::foreign_address, {}, {},
       "{file}", 2, "error", "203.0.113.7 is not an address of this host" },
     { "config_path_unset", clean, { { "ZOLM_CONFIG_PATH", std::nullopt } }, {},
       "ZOLM_CONFIG_PATH", 0, "error", "not set or empty" },
@@ -316,6 +523,79 @@ TEST_P (ToolCheck, ReportsTheMistakeAtItsLine)
 INSTANTIATE_TEST_SUITE_P (Cases, ToolCheck, ::testing::ValuesIn (check_cases),
                           case_name<CheckCase>);
 
+namespace
+{
+  /// One line of --check's report on a settings file: its line and severity.
+  struct Reported
+  {
+    int line;
+    std::string severity;
+    bool operator== (const Reported &o) const { return line == o.line && severity == o.severity; }
+  };
+
+  void PrintTo (const Reported &r, std::ostream *os) { *os << r.line << ": " << r.severity; }
+
+  /// A file with several mistakes: every finding, in line order.
+  struct SeveralCase
+  {
+    const char *name;
+    std::string settings;
+    std::vector<Reported> reported;
+    std::string summary;
+  };
+
+  using namespace malformed;
+
+  const SeveralCase several_cases[] = {
+    { "after_a_line_without_equals",
+      std::string (no_equals) + port_out_of_range + switch_capitalised,
+      { { 2, "error" }, { 4, "error" }, { 6, "warning" } }, "2 errors, 1 warning" },
+    { "after_a_byte_order_mark",
+      std::string (byte_order_mark) + miscased_section + miscased_key,
+      { { 1, "error" }, { 3, "warning" }, { 6, "warning" } }, "1 error, 2 warnings" },
+    { "after_a_key_before_any_section",
+      std::string (key_before_section) + foreign_address + no_equals,
+      { { 1, "error" }, { 3, "error" }, { 5, "error" } }, "3 errors, 0 warnings" },
+    { "after_a_header_without_bracket",
+      std::string (header_without_bracket) + port_out_of_range + switch_capitalised,
+      { { 1, "error" }, { 3, "error" }, { 5, "warning" } }, "2 errors, 1 warning" },
+    { "keys_below_a_miscased_section",
+      "[nameservice]\nport=70000\nListenIpAddrs=203.0.113.7\n[ORB]\nUseIP=yes\n",
+      { { 1, "warning" }, { 2, "error" }, { 3, "error" }, { 5, "warning" }, { 5, "warning" } },
+      "2 errors, 3 warnings" },
+    { "warnings_only", std::string (miscased_key) + switch_capitalised,
+      { { 2, "warning" }, { 4, "warning" } }, "0 errors, 2 warnings" },
+  };
+}
+
+class ToolCheckSeveral : public Tool, public ::testing::WithParamInterface<SeveralCase>
+{
+};
+
+TEST_P (ToolCheckSeveral, ReportsEveryMistakeInLineOrder)
+{
+  SeveralCase const &c = GetParam ();
+  std::string const file = dir_.write ("tao.cfg", c.settings);
+  ToolRun const r = run_tool ({ "--check", "-c", file });
+  std::vector<Reported> reported;
+  std::istringstream lines (r.out);
+  for (std::string line; std::getline (lines, line);)
+    {
+      ASSERT_EQ (line.rfind (file + ":", 0), 0u) << r.out;
+      size_t const number = file.size () + 1, colon = line.find (": ", number);
+      reported.push_back ({ std::atoi (line.c_str () + number),
+                            line.substr (colon + 2, line.find (':', colon + 2) - colon - 2) });
+    }
+  EXPECT_EQ (reported, c.reported) << r.out;
+  EXPECT_EQ (r.err, c.summary + "\n");
+  bool const error = std::any_of (c.reported.begin (), c.reported.end (),
+                                  [] (const Reported &x) { return x.severity == "error"; });
+  EXPECT_EQ (r.status, error ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ToolCheckSeveral, ::testing::ValuesIn (several_cases),
+                          case_name<SeveralCase>);
+
 TEST_F (Tool, CheckFindsNothingInTheExamples)
 {
   for (const char *file : { "tao.cfg", "tao_ssl.cfg" })
@@ -326,6 +606,7 @@ TEST_F (Tool, CheckFindsNothingInTheExamples)
         ToolRun const r = run_tool (args);
         EXPECT_EQ (r.status, 0) << file;
         EXPECT_EQ (r.out, "") << file;
+        EXPECT_EQ (r.err, "") << file;
       }
 }
 
@@ -346,7 +627,6 @@ namespace
     std::string named; // what the line must name
   };
 
-  void PrintTo (const UsageCase &c, std::ostream *os) { *os << c.name; }
 
   const UsageCase usage_cases[] = {
     { "unknown_short_option", { "-q" }, "'-q'" },
@@ -369,7 +649,6 @@ namespace
     bool valid;
   };
 
-  void PrintTo (const PortCase &c, std::ostream *os) { *os << c.name; }
 
   const PortCase port_cases[] = {
     { "plain_zero", "-p", "0", true },
@@ -404,7 +683,6 @@ namespace
     Strings same_as;
   };
 
-  void PrintTo (const SpellingCase &c, std::ostream *os) { *os << c.name; }
 
   const std::string ssl_cfg = examples + "/etc/conf/tao_ssl.cfg";
 
@@ -432,7 +710,6 @@ namespace
     Strings server;
   };
 
-  void PrintTo (const ServerArgsCase &c, std::ostream *os) { *os << c.name; }
 
   const ServerArgsCase server_args_cases[] = {
     { "after_double_dash", { "-p", "9100", "--", "server", "-x" }, { "server", "-x" } },

@@ -1,29 +1,34 @@
 #!/bin/sh
-# Runs a Windows GoogleTest program under wine and judges it by what it
-# prints: wine can exit 0 without having started the program at all.
-set -u
-program=$1 dll_dir=$2
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$(mktemp -d)/wine}"
-export WINEPATH="Z:$(cd "$dll_dir" && pwd)"
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-# A new prefix is set up by wineboot; a program started before it is done
-# can fail to load kernel32.dll (seen here), so wait for it first.
-timeout 300 "$wine" wineboot --init > /dev/null 2>&1
-timeout 300 "$wineserver" -w
-log=$(mktemp)
-for attempt in 1 2; do
-  timeout 600 "$wine" "$program" > "$log" 2>&1
-  status=$?
-  cat "$log"
-  passed=$(grep -c '^\[  PASSED  \] [0-9]* test' "$log")
-  failed=$(grep -c '^\[  FAILED  \]' "$log")
-  # Retried only when the program never started.
-  if [ "$passed" -ne 0 ] || [ "$failed" -ne 0 ]; then break; fi
-  echo "wine did not start the program (exit $status); once more"
-done
-rm -f "$log"
-if [ "$status" -ne 0 ] || [ "$passed" -ne 1 ] || [ "$failed" -ne 0 ]; then
-  echo "wine run failed: exit $status, passed lines $passed, failed lines $failed"
-  exit 1
+# Runs a 32-bit Windows program under wine: the emulator of the Windows
+# build. The wine prefix PREFIX is made on first use, once, however many
+# programs start at the same time. The program's exit status is passed on
+# and its line ends become LF.
+#
+#   sh tests/wine_run.sh PREFIX PROGRAM [ARGUMENT...]
+set -eu
+if [ $# -lt 2 ]; then
+  echo "usage: $0 PREFIX PROGRAM [ARGUMENT...]" >&2
+  exit 2
 fi
+prefix=$1
+shift
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG="${WINEDEBUG:--all}"
+# No installer dialogs for Mono and Gecko, which nothing here uses.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$prefix/.ready" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/.ready" ]; then
+      # A program started before wineboot is done can fail to load
+      # kernel32.dll.
+      wine wineboot --init > /dev/null 2>&1
+      wineserver -w
+      touch "$prefix/.ready"
+    fi
+  ) 9> "$prefix.lock"
+fi
+status=$(mktemp)
+trap 'rm -f "$status"' EXIT
+{ code=0; wine "$@" || code=$?; echo "$code" > "$status"; } | tr -d '\r'
+exit "$(cat "$status")"

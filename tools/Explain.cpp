@@ -1,7 +1,10 @@
 #include "Explain.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <list>
 
+#include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
 
 namespace
@@ -11,55 +14,51 @@ namespace
   public:
     Explainer (const SettingsFile &file, const CallShape &call) : file_ (file), call_ (call) {}
 
-    std::string at (const char *section, const char *key) const
+    /// "FILE:LINE [Section] key" of the setting in force, or empty.
+    std::string at (zolm::Setting_Id id) const
     {
-      const SettingsEntry *e = file_.find (section, key);
-      return e ? file_.path + ":" + std::to_string (e->line) + " [" + section + "] " + key
+      const SettingsEntry *e = file_.find (id);
+      return e ? file_.path + ":" + std::to_string (e->line) + " [" + zolm::settings[id].section
+                   + "] " + zolm::settings[id].key
                : std::string ();
     }
 
-    std::string value (const char *section, const char *key) const
-    {
-      const SettingsEntry *e = file_.find (section, key);
-      return e ? e->value : std::string ();
-    }
+    std::string value (zolm::Setting_Id id) const { return file_.value (id); }
+    bool on (zolm::Setting_Id id) const { return file_.on (id); }
 
     std::string reference (const std::string &text) const
     {
       bool const ssliop = text.find ("corbaloc:ssliop:") != std::string::npos;
-      std::string host = value ("NameService", "hostname").empty ()
+      std::string host = value (zolm::NS_HOSTNAME).empty ()
                            ? "the local host name " + ZolmCommonUtils::hostname ()
-                           : at ("NameService", "hostname");
-      std::string const port_key = ssliop ? "sslport" : "port";
-      std::string port = at ("NameService", port_key.c_str ());
+                           : at (zolm::NS_HOSTNAME);
+      zolm::Setting_Id const port_id = ssliop ? zolm::NS_SSL_PORT : zolm::NS_PORT;
+      std::string port = at (port_id);
       if (port.empty ())
-        port = "no " + port_key + " setting (empty)";
+        port = std::string ("no ") + zolm::settings[port_id].key + " setting (empty)";
       std::string why;
-      if (call_.secure && value ("NameService", "ssl") == "enable")
+      if (call_.secure && on (zolm::NS_SSL))
         why = ssliop ? "; ssliop: the service configuration has no -SSLNoProtection"
-                     : call_.svc_conf.empty ()
-                         ? "; iiop: the default svc_ssl.conf counts as half secure"
-                         : "; iiop: the service configuration holds -SSLNoProtection or "
-                           "cannot be opened";
+                     : "; iiop: " + half_secure_because ();
       return "host from " + host + ", port from " + port + why;
     }
 
     std::string endpoint () const
     {
       std::string where;
-      if (value ("NameService", "ListenAllIp") == "enable")
-        where = at ("NameService", "ListenAllIp") + " (all addresses)";
+      if (on (zolm::NS_LISTEN_ALL_IP))
+        where = at (zolm::NS_LISTEN_ALL_IP) + " (all addresses)";
       else
         {
           std::list<std::string> list;
-          ZolmCommonUtils::split (value ("NameService", "ListenIpAddrs"), ",", list);
+          ZolmCommonUtils::split (value (zolm::NS_LISTEN_IP_ADDRS), ",", list);
           where = list.empty () ? "the local host name " + ZolmCommonUtils::hostname ()
-                                : at ("NameService", "ListenIpAddrs");
+                                : at (zolm::NS_LISTEN_IP_ADDRS);
         }
       std::string port = call_.secure ? "port from the command line (-p), SSL port from "
                                         "--ssl-port"
                                       : "port from the command line (-p)";
-      if (call_.secure && value ("NameService", "ssl") != "enable")
+      if (call_.secure && !on (zolm::NS_SSL))
         port = "port from the command line (-p); ssl is off, so the plain entry";
       return "address from " + where + ", " + port;
     }
@@ -69,48 +68,79 @@ namespace
 
     void unused (Explanation &out) const
     {
-      bool const ssl_on = value ("NameService", "ssl") == "enable";
-      bool const secure = call_.secure && ssl_on;
-      for (size_t i = 0; i < file_.entries.size (); ++i)
+      bool const secure = call_.secure && on (zolm::NS_SSL);
+      for (auto const &e : file_.entries)
         {
-          SettingsEntry const &e = file_.entries[i];
           std::string const where = file_.path + ":" + std::to_string (e.line) + " ["
-                                    + e.section + "] " + e.key + " = " + e.value;
-          const SettingsEntry *last = file_.find (e.section, e.key);
-          if (last != &e)
+                                    + e.canonical_section + "]";
+          std::string const subject =
+            e.value.empty () ? e.key + " is empty" : e.key + " = \"" + e.value + "\"";
+          const zolm::Setting *setting =
+            zolm::find_setting (e.canonical_section.c_str (), e.canonical_key.c_str ());
+          const SettingsEntry *last =
+            setting ? file_.find (static_cast<zolm::Setting_Id> (setting - zolm::settings)) : 0;
+          if (last && last != &e)
             {
-              out.unused.push_back ({ where, "overridden by line " + std::to_string (last->line) });
+              out.unused.push_back ({ where, subject + " is overridden by line "
+                                               + std::to_string (last->line) + "." });
               continue;
             }
-          std::string why = reason (e, secure);
+          std::string const why = reason (e, setting, secure);
           if (!why.empty ())
-            out.unused.push_back ({ where, why });
+            out.unused.push_back ({ where, subject + why });
         }
     }
 
   private:
-    std::string reason (const SettingsEntry &e, bool secure) const
+    // Why the secure entry fell back to the IIOP reference.
+    std::string half_secure_because () const
     {
-      static const char only_enable[] = "off, only the exact text \"enable\" switches on";
-      std::string const &s = e.section, &k = e.key, &v = e.value;
-      if (s == "NameService" && (k == "ssl" || k == "sslport") && !call_.secure)
-        return "not used by the plain entry; the secure entry (--ssl-port) reads it";
-      if (is_switch (s, k) && v != "enable")
-        return v.empty () ? "empty: off" : only_enable;
-      if (s == "NameService" && (k == "ListenAllIp" || k == "ListenIpAddrs")
-          && !call_.listens)
-        return "not used: no listen port given (-p)";
-      if (s == "NameService" && k == "ListenIpAddrs"
-          && value ("NameService", "ListenAllIp") == "enable")
-        return "not used: ListenAllIp=enable listens on all addresses";
-      if (s == "Debug" && k == "DebugLevel" && std::atoi (v.c_str ()) < 1)
-        return "no debug options: the level must be 1 or more";
-      if (s == "NameService" && k == "sslport" && secure && !ssliop_)
-        return "not used: the Naming Service is reached over IIOP (half secure), on port";
-      if (s == "NameService" && k == "port" && secure && ssliop_)
-        return "not used: fully secure, the Naming Service is reached over SSLIOP on sslport";
-      if (!is_setting (s, k))
-        return "not a setting the library reads (see --check)";
+      if (call_.svc_conf.empty ())
+        return std::string ("the default ") + zolm::default_secure_svc_conf
+               + " counts as half secure";
+      std::string const path =
+        ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH") + "/" + call_.svc_conf;
+      if (std::FILE *f = std::fopen (path.c_str (), "r"))
+        {
+          std::fclose (f);
+          return "the service configuration " + call_.svc_conf + " holds -SSLNoProtection";
+        }
+      return "the service configuration " + path + " cannot be opened, which counts as "
+                                                    "half secure";
+    }
+
+    // The rest of a sentence about @a e, the entry in force for @a setting,
+    // or empty when it gave something.
+    std::string reason (const SettingsEntry &e, const zolm::Setting *setting, bool secure) const
+    {
+      if (!setting)
+        return " is not a setting the library reads (see --check).";
+      std::string const &v = e.value;
+      auto const is = [setting] (zolm::Setting_Id id) { return setting == &zolm::settings[id]; };
+      if ((is (zolm::NS_SSL) || is (zolm::NS_SSL_PORT)) && !call_.secure)
+        return " is not used by the plain entry; the secure entry (--ssl-port) reads it.";
+      if (setting->kind == zolm::SWITCH && v != zolm::switch_on)
+        return v.empty () ? ", so it is off."
+                          : std::string (" is off: only the exact text \"") + zolm::switch_on
+                              + "\" switches it on.";
+      if ((is (zolm::NS_LISTEN_ALL_IP) || is (zolm::NS_LISTEN_IP_ADDRS)) && !call_.listens)
+        return " is not used: no listen port is given (-p).";
+      if (is (zolm::NS_LISTEN_IP_ADDRS) && on (zolm::NS_LISTEN_ALL_IP))
+        return std::string (" is not used: ") + zolm::settings[zolm::NS_LISTEN_ALL_IP].key + "="
+               + zolm::switch_on + " listens on all addresses.";
+      if (setting->kind == zolm::LEVEL && std::atoi (v.c_str ()) < 1)
+        return v.empty () ? ", so there are no debug options."
+                          : " adds no debug options: the level must be 1 or more.";
+      if (is (zolm::NS_SSL_PORT) && secure && !ssliop_)
+        return std::string (" is not used: half secure, the Naming Service is reached over IIOP "
+                            "on ")
+               + zolm::settings[zolm::NS_PORT].key + ".";
+      if (is (zolm::NS_PORT) && secure && ssliop_)
+        return std::string (" is not used: fully secure, the Naming Service is reached over "
+                            "SSLIOP on ")
+               + zolm::settings[zolm::NS_SSL_PORT].key + ".";
+      if (v.empty () && setting->kind == zolm::OPTIONS)
+        return ", so there are no extra options.";
       return std::string ();
     }
 
@@ -146,21 +176,28 @@ explain (const std::vector<std::string> &vector, size_t caller_count,
     }
   while (take ("-ORBEndpoint", x.endpoint ()))
     ;
-  bool const handed_over = call.secure && x.value ("NameService", "ssl") != "enable";
+  bool const handed_over = call.secure && !x.on (zolm::NS_SSL);
   take ("-ORBSvcConf",
         "ZOLM_CONFIG_PATH and "
-          + (handed_over ? std::string ("the default svc.conf (ssl is off: -s is not used)")
-             : call.svc_conf.empty () ? std::string ("the default file name")
+          + (handed_over ? "the default " + std::string (zolm::default_svc_conf)
+                             + " (ssl is off: -s is not used)"
+             : call.svc_conf.empty ()
+               ? std::string ("the default ")
+                   + (call.secure ? zolm::default_secure_svc_conf : zolm::default_svc_conf)
                                       : "-s " + call.svc_conf));
-  if (std::atoi (x.value ("Debug", "DebugLevel").c_str ()) >= 1)
+  if (std::atoi (x.value (zolm::DEBUG_LEVEL).c_str ()) >= 1)
     {
-      take ("-ORBDebugLevel", x.at ("Debug", "DebugLevel"));
+      take ("-ORBDebugLevel", x.at (zolm::DEBUG_LEVEL));
       take ("-ORBLogFile", "ZOLM_ROOT, then var/logs/tao.trace");
     }
-  if (x.value ("ORB", "UseIp") == "enable")
-    take ("-ORBDottedDecimalAddresses", x.at ("ORB", "UseIp"));
+  if (x.on (zolm::ORB_USE_IP))
+    take ("-ORBDottedDecimalAddresses", x.at (zolm::ORB_USE_IP));
+  // orbext's options, as one row: they stand together in the setting.
+  std::string rest;
   for (; i < vector.size (); ++i)
-    out.origins.push_back ({ "", vector[i], x.at ("ORB", "orbext") });
+    rest += (rest.empty () ? "" : " ") + vector[i];
+  if (!rest.empty ())
+    out.origins.push_back ({ "", rest, x.at (zolm::ORB_EXT) });
   x.unused (out);
   return out;
 }

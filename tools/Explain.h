@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "SettingsCheck.h"
+#include "LibraryCall.h"
 #include "SettingsFile.h"
 
-/// One option of the vector (or one caller argument) and its origin.
+/// One option of the vector with its value (or the caller's argument, or
+/// the orbext options together) and where it came from.
 struct Origin
 {
-  std::string option; // "-ORBEndpoint", or empty for a caller argument
+  std::string option; // "-ORBEndpoint", or empty for a caller argument and orbext
   std::string value;
   std::string source;
 };
@@ -20,8 +21,8 @@ struct Origin
 /// A setting that produced nothing, and why.
 struct Unused
 {
-  std::string where; // "tao.cfg:12 [ORB] UseIp = Enable"
-  std::string why;
+  std::string where;    // "tao.cfg:12 [ORB]"
+  std::string sentence; // "UseIp = \"Enable\" is off: ..."
 };
 
 struct Explanation

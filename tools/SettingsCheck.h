@@ -1,29 +1,20 @@
-// The checks of zolm-tao-args --check: the settings file, the environment
-// and the files they name, each problem with what to do about it.
+// zolm-tao-args --check: every problem of the settings file, the
+// environment and the files they name, each with what to do about it.
 #ifndef ZOLM_SETTINGS_CHECK_H
 #define ZOLM_SETTINGS_CHECK_H
 
-#include <string>
 #include <vector>
 
+#include "LibraryCall.h"
 #include "SettingsFile.h"
 
-/// How the server calls the library: which entry, and with what.
-struct CallShape
-{
-  bool secure = false;      // the four-argument entry (--ssl-port)
-  bool listens = false;     // a listen port is given
-  std::string svc_conf;     // the service configuration name, or empty
-};
+/// Every finding: the file's in line order, then the environment's; and
+/// one more when @a result is the library's null result and no error
+/// explains it.
+std::vector<Finding> check_settings (const SettingsFile &file, const CallShape &call,
+                                     const LibraryResult &result);
 
-/// True when the library reads @a key in @a section (spelled exactly so).
-bool is_setting (const std::string &section, const std::string &key);
-
-/// True for the settings that are on only when exactly "enable".
-bool is_switch (const std::string &section, const std::string &key);
-
-/// Every problem found, errors and warnings, in file order, then those of
-/// the environment.
-std::vector<Finding> check_settings (const SettingsFile &file, const CallShape &call);
+/// The line "N errors, M warnings" for @a found, or empty when it is empty.
+std::string summary (const std::vector<Finding> &found);
 
 #endif

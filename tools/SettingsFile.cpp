@@ -1,49 +1,78 @@
 #include "SettingsFile.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <sys/stat.h>
 
+#include "MisreadLines.h"
+
 namespace
 {
-  const char default_cfg_file[] = "$ZOLM_ROOT/etc/conf/tao.cfg";
-
-  bool is_space (char c)
+  // The key of a "KEY=VALUE" line, as the importer trims it.
+  std::string key_of (const std::string &line)
   {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    std::string key = line.substr (0, line.find ('='));
+    key.erase (key.find_last_not_of (" \t") + 1);
+    return key;
   }
 
-  std::string trimmed (const std::string &text)
+  // The section name of a "[NAME]" header.
+  std::string section_of (const std::string &header)
   {
-    size_t begin = 0, end = text.size ();
-    while (begin < end && is_space (text[begin]))
-      ++begin;
-    while (end > begin && is_space (text[end - 1]))
-      --end;
-    return text.substr (begin, end - begin);
+    return header.substr (1, header.rfind (']') - 1);
   }
 
-  Finding problem (const std::string &path, int line, const std::string &text)
+  std::string described (const zolm::Misread_Line &f)
   {
-    return Finding{ path, line, true, text };
+    std::string const &text = f.text;
+    switch (f.what)
+      {
+      case zolm::NUL_BYTE:
+        return "holds a NUL byte, which cuts the line for the importer; remove it";
+      case zolm::BARE_CR:
+        return "holds a carriage return that ends no line (old Mac line ends?): the importer "
+               "would read no values; use LF or CRLF line ends";
+      case zolm::LINE_TOO_LONG:
+        return "is " + std::to_string (f.length) + " characters long; the importer reads at most "
+               + std::to_string (zolm::longest_ini_line)
+               + " and would take the rest for a new line; shorten it";
+      case zolm::STARTS_WITH_EQUALS:
+        return "starts with '=': a value needs a key before it; write KEY=VALUE";
+      case zolm::TOO_MANY_ENTRIES:
+        return "more than " + std::to_string (zolm::most_ini_entries)
+               + " entries: the library refuses such a file (its store imports them in time "
+                 "growing with their square); a settings file needs a dozen";
+      case zolm::BYTE_ORDER_MARK:
+        return "the file starts with a UTF-8 byte order mark, which the importer rejects; "
+               "save it without one";
+      case zolm::HEADER_WITHOUT_BRACKET:
+        return "section header without ']': the importer rejects the file here; write ["
+               + text.substr (1) + "]";
+      case zolm::BAD_SECTION_NAME:
+        return "'" + text + "' is not a section name the store accepts; rename the section";
+      case zolm::NO_EQUALS:
+        return "'" + text + "' has no '=': the importer rejects the file here; write KEY=VALUE "
+                            "or make it a comment with ';'";
+      case zolm::KEY_BEFORE_SECTION:
+        return "'" + key_of (text) + "' stands before any section: the importer rejects the file "
+                                     "here; put it below its section header, such as ["
+               + zolm::settings[0].section + "]";
+      case zolm::MISCASED_SECTION:
+        return "[" + section_of (text) + "] is read as [" + f.canonical
+               + "] (names match in any letter case); write it [" + f.canonical + "]";
+      case zolm::MISCASED_KEY:
+        return "'" + key_of (text) + "' is read as '" + f.canonical
+               + "' (names match in any letter case); write it " + f.canonical;
+      }
+    return text;
   }
 }
 
 std::string
 settings_path (const char *cfg_file)
 {
-  std::string path =
-    cfg_file && std::strlen (cfg_file) < 200 ? cfg_file : default_cfg_file;
-  const char *root = std::getenv ("ZOLM_ROOT");
-  size_t const n = std::strlen ("$ZOLM_ROOT");
-  if (path.compare (0, n, "$ZOLM_ROOT") == 0
-      && (path.size () == n || path[n] == '/' || path[n] == '\\') && root && *root)
-    path.replace (0, n, root);
-  return path;
+  return zolm::resolved_settings_path (zolm::chosen_settings_path (cfg_file));
 }
 
 SettingsFile
@@ -54,137 +83,58 @@ SettingsFile::read (const std::string &path)
   struct stat st;
   if (::stat (path.c_str (), &st) != 0)
     {
-      file.problems.push_back (problem (
-        path, 0, std::string ("cannot be read: ") + std::strerror (errno)
-                   + "; give the settings file with -c, or set ZOLM_ROOT for the default "
-                     "$ZOLM_ROOT/etc/conf/tao.cfg"));
+      file.problems.push_back (
+        { path, 0, true,
+          std::string ("cannot be read: ") + std::strerror (errno)
+            + "; give the settings file with -c, or set ZOLM_ROOT for the default "
+            + zolm::default_settings_path });
       return file;
     }
   if (S_ISDIR (st.st_mode))
     {
       file.problems.push_back (
-        problem (path, 0, "is a directory, not a settings file; give the file itself"));
+        { path, 0, true, "is a directory, not a settings file; give the file itself" });
       return file;
     }
-  std::ifstream in (path, std::ios::binary);
-  if (!in)
+  zolm::Misread_Scanner scanner (zolm::Misread_Scanner::REPORT_ALL);
+  if (!zolm::scan_file (path.c_str (), scanner))
     {
-      file.problems.push_back (problem (
-        path, 0, std::string ("cannot be opened: ") + std::strerror (errno)
-                   + "; check its permissions"));
+      file.problems.push_back ({ path, 0, true,
+                                 std::string ("cannot be opened: ") + std::strerror (errno)
+                                   + "; check its permissions" });
       return file;
     }
-  std::string const bytes ((std::istreambuf_iterator<char> (in)), {});
   file.readable = true;
-
-  std::vector<std::string> lines;
-  for (size_t begin = 0; begin < bytes.size ();)
-    {
-      size_t const end = bytes.find ('\n', begin);
-      lines.push_back (bytes.substr (begin, end == std::string::npos ? end : end - begin));
-      begin = end == std::string::npos ? bytes.size () : end + 1;
-    }
-
-  std::string section;
-  bool in_section = false;
-  size_t entries = 0;
-  for (size_t i = 0; i < lines.size (); ++i)
-    {
-      int const number = static_cast<int> (i + 1);
-      std::string const &raw = lines[i];
-      if (i == 0 && raw.compare (0, 3, "\xef\xbb\xbf") == 0)
-        {
-          file.problems.push_back (problem (
-            path, number,
-            "the file starts with a UTF-8 byte order mark, which the importer rejects; "
-            "save it without one"));
-          return file;
-        }
-      if (raw.find ('\0') != std::string::npos)
-        file.problems.push_back (problem (
-          path, number, "holds a NUL byte, which cuts the line for the importer; remove it"));
-      size_t const cr = raw.find ('\r');
-      if (cr != std::string::npos && cr + 1 != raw.size ())
-        file.problems.push_back (problem (
-          path, number,
-          "holds a carriage return that ends no line (old Mac line ends?): the importer "
-          "would read no values; use LF or CRLF line ends"));
-      if (raw.size () >= 4095)
-        file.problems.push_back (problem (
-          path, number,
-          "is " + std::to_string (raw.size ())
-            + " characters long; the importer reads at most 4094 and would take the rest "
-              "for a new line; shorten it"));
-
-      std::string const line = trimmed (raw);
-      if (line.empty () || line[0] == ';' || line[0] == '#')
-        continue;
-      if (++entries == 4097)
-        file.problems.push_back (problem (
-          path, number,
-          "more than 4096 entries: the library refuses such a file (its store imports "
-          "them in time growing with their square); a settings file needs a dozen"));
-      if (line[0] == '=')
-        {
-          file.problems.push_back (problem (
-            path, number, "starts with '=': a value needs a key before it; write KEY=VALUE"));
-          continue;
-        }
-      if (line[0] == '[')
-        {
-          size_t const close = line.rfind (']');
-          if (close == std::string::npos)
-            {
-              file.problems.push_back (problem (
-                path, number,
-                "section header without ']': the importer rejects the file here; write ["
-                  + line.substr (1) + "]"));
-              return file;
-            }
-          section = line.substr (1, close - 1);
-          in_section = true;
-          file.sections.push_back (SettingsSection{ number, section });
-          if (section.empty () || section.find ('[') != std::string::npos
-              || section[0] == '\\')
-            {
-              file.problems.push_back (problem (
-                path, number, "'" + line + "' is not a section name the store accepts; "
-                                           "rename the section"));
-              return file;
-            }
-          continue;
-        }
-      size_t const equals = line.find ('=');
-      if (equals == std::string::npos)
-        {
-          file.problems.push_back (problem (
-            path, number,
-            "'" + line + "' has no '=': the importer rejects the file here; write KEY=VALUE "
-                         "or make it a comment with ';'"));
-          return file;
-        }
-      std::string const key = trimmed (line.substr (0, equals));
-      std::string value = trimmed (line.substr (equals + 1));
-      if (!in_section)
-        {
-          file.problems.push_back (problem (
-            path, number,
-            "'" + key + "' stands before any section: the importer rejects the file here; "
-                        "put it below its section header, such as [NameService]"));
-          return file;
-        }
-      if (value.size () >= 2 && value.front () == '"' && value.back () == '"')
-        value = value.substr (1, value.size () - 2);
-      file.entries.push_back (SettingsEntry{ number, section, key, value });
-    }
+  for (auto const &f : scanner.findings ())
+    file.problems.push_back (
+      { path, static_cast<int> (f.line), f.severity == zolm::ERROR, described (f) });
+  for (auto const &s : scanner.sections ())
+    file.sections.push_back ({ static_cast<int> (s.line), s.name, s.canonical });
+  for (auto const &e : scanner.entries ())
+    file.entries.push_back ({ static_cast<int> (e.line), e.section, e.key, e.value,
+                              e.canonical_section, e.canonical_key });
   return file;
 }
 
 const SettingsEntry *
-SettingsFile::find (const std::string &section, const std::string &key) const
+SettingsFile::find (zolm::Setting_Id id) const
 {
+  zolm::Setting const &s = zolm::settings[id];
   for (auto e = entries.rbegin (); e != entries.rend (); ++e)
-    if (e->section == section && e->key == key)
+    if (e->canonical_section == s.section && e->canonical_key == s.key)
       return &*e;
   return 0;
+}
+
+std::string
+SettingsFile::value (zolm::Setting_Id id) const
+{
+  const SettingsEntry *e = find (id);
+  return e ? e->value : std::string ();
+}
+
+bool
+SettingsFile::on (zolm::Setting_Id id) const
+{
+  return value (id) == zolm::switch_on;
 }

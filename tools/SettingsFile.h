@@ -1,28 +1,25 @@
-// The settings file read line by line the way ACE's INI importer reads it,
-// keeping where each entry stands, for explaining and checking.
+// The settings file as the library's scanner of misread lines reads it:
+// where each entry stands and what the importer would make of each line.
 #ifndef ZOLM_SETTINGS_FILE_H
 #define ZOLM_SETTINGS_FILE_H
 
 #include <string>
 #include <vector>
 
-/// One problem, printed as "WHERE:LINE: error: TEXT" (no LINE when 0).
-struct Finding
-{
-  std::string where;
-  int line;
-  bool error;
-  std::string text;
-};
+#include "Finding.h"
+#include "SettingsTable.h"
 
 /// A value line: its line number, section, key and value as the importer
-/// stores them (blanks trimmed, surrounding double quotes removed).
+/// stores them (blanks trimmed, surrounding double quotes removed), and the
+/// names as the store keeps them (the table's spelling of a known name).
 struct SettingsEntry
 {
   int line;
   std::string section;
   std::string key;
   std::string value;
+  std::string canonical_section;
+  std::string canonical_key;
 };
 
 /// A section header and its line.
@@ -30,6 +27,7 @@ struct SettingsSection
 {
   int line;
   std::string name;
+  std::string canonical;
 };
 
 /// What a settings file holds, and what keeps the library from loading it.
@@ -46,10 +44,16 @@ struct SettingsFile
   /// Reads @a path; never fails, what went wrong is in problems.
   static SettingsFile read (const std::string &path);
 
-  /// The last entry for @a section and @a key spelled exactly so (the
-  /// importer keeps the last value), or null.
-  const SettingsEntry *find (const std::string &section,
-                             const std::string &key) const;
+  /// The entry in force for setting @a id: the last one whose names match
+  /// the table's in any letter case (the store keeps the last value), or
+  /// null.
+  const SettingsEntry *find (zolm::Setting_Id id) const;
+
+  /// Its value, or empty when it is not set.
+  std::string value (zolm::Setting_Id id) const;
+
+  /// True when setting @a id is a switch that is on.
+  bool on (zolm::Setting_Id id) const;
 };
 
 /// The settings path the library uses for @a cfg_file (null: the default),

@@ -17,6 +17,8 @@
 #include "Zolm_Tao_Cfg.h"
 
 #include "Explain.h"
+#include "ExplainLayout.h"
+#include "LibraryCall.h"
 #include "Probe.h"
 #include "SettingsCheck.h"
 #include "SettingsFile.h"
@@ -199,92 +201,20 @@ namespace
     return o;
   }
 
-  /// The library's vector and its echo, for one call as the options say.
-  struct Result
-  {
-    bool made = false;
-    std::vector<std::string> vector;
-    std::string line;  // the option line from the echo
-    size_t caller_count = 0;
-  };
-
   const char *cfg_file_of (const Options &o)
   {
     return o.cfg_file ? o.cfg_file->c_str () : 0;
   }
 
-  Result call_library (const Options &o)
+  LibraryResult call_library (const Options &o)
   {
-    std::vector<std::string> args = o.args;
-    std::vector<char *> argv;
-    for (auto &a : args)
-      argv.push_back (&a[0]);
-    argv.push_back (0);
-    char **caller = args.empty () ? 0 : argv.data ();
-
-    // The echo goes to standard output: catch it in an unnamed file.
-    const char *echo = std::getenv ("ZOLM_TAO_DEBUG_QELD");
-    std::string const saved_echo = echo ? echo : "";
-    std::cout.flush ();
-    std::fflush (stdout);
-    FILE *capture = std::tmpfile ();
-    int const saved_stdout = ::dup (1);
-    if (capture && saved_stdout >= 0)
-      {
-        ::setenv ("ZOLM_TAO_DEBUG_QELD", "1", 1);
-        ::dup2 (::fileno (capture), 1);
-      }
-
-    Zolm_Tao_Cfg cfg (cfg_file_of (o));
-    std::string const port_text = o.port ? std::to_string (*o.port) : std::string ();
-    std::unique_ptr<ACE_ARGV> made (
-      o.ssl_port ? cfg.TAO_init (caller, o.port.value_or (0), o.svc_conf, *o.ssl_port)
-                 : cfg.TAO_init (caller, o.port ? port_text.c_str () : 0, o.svc_conf));
-
-    std::cout.flush ();
-    std::fflush (stdout);
-    if (saved_stdout >= 0)
-      {
-        ::dup2 (saved_stdout, 1);
-        ::close (saved_stdout);
-      }
-    if (echo)
-      ::setenv ("ZOLM_TAO_DEBUG_QELD", saved_echo.c_str (), 1);
-    else
-      ::unsetenv ("ZOLM_TAO_DEBUG_QELD");
-
-    Result r;
-    if (capture)
-      {
-        std::rewind (capture);
-        std::string text;
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread (chunk, 1, sizeof chunk, capture)) > 0)
-          text.append (chunk, got);
-        std::fclose (capture);
-        for (const char *tag : { "tao param1: ", "tao param2: " })
-          if (text.compare (0, std::strlen (tag), tag) == 0)
-            r.line = text.substr (std::strlen (tag), text.find ('\n') - std::strlen (tag));
-        // The server asked for the echo itself: give it back as it came.
-        if (saved_echo == "1")
-          std::cout << text;
-      }
-    if (!made)
-      return r;
-    r.made = true;
-    for (int i = 0; i < made->argc (); ++i)
-      r.vector.push_back (made->argv ()[i]);
-    if (caller)
-      {
-        ACE_ARGV joined (caller, true, false);
-        if (joined.buf ())
-          {
-            ACE_ARGV split (joined.buf (), true);
-            r.caller_count = static_cast<size_t> (split.argc ());
-          }
-      }
-    return r;
+    LibraryCall call;
+    call.cfg_file = cfg_file_of (o);
+    call.port = o.port;
+    call.ssl_port = o.ssl_port;
+    call.svc_conf = o.svc_conf;
+    call.args = o.args;
+    return ::call_library (call);
   }
 
   std::string json_string (const std::string &text)
@@ -319,65 +249,15 @@ namespace
     CallShape call;
     call.secure = o.ssl_port.has_value ();
     call.svc_conf = o.svc_conf;
-    const SettingsEntry *ssl = file.find ("NameService", "ssl");
-    bool const ssl_on = ssl && ssl->value == "enable";
+    bool const ssl_on = file.on (zolm::NS_SSL);
     call.listens = call.secure ? (!ssl_on || o.port.value_or (0) != 0) : o.port.has_value ();
     return call;
   }
 
   std::vector<Finding> findings_for (const Options &o, const SettingsFile &file,
-                                     const Result &r)
+                                     const LibraryResult &r)
   {
-    std::vector<Finding> found = check_settings (file, shape_of (o, file));
-    bool any_error = false;
-    for (auto const &f : found)
-      any_error = any_error || f.error;
-    if (!r.made && !any_error)
-      found.push_back ({ file.path, 0, true,
-                         "the library gives no vector, for a reason not found here; "
-                         "check the file and the environment" });
-    return found;
-  }
-
-  void table (const std::vector<std::vector<std::string>> &rows, bool aligned)
-  {
-    std::vector<size_t> widths;
-    for (auto const &row : rows)
-      for (size_t c = 0; c < row.size (); ++c)
-        {
-          if (widths.size () <= c)
-            widths.push_back (0);
-          widths[c] = std::max (widths[c], row[c].size ());
-        }
-    for (auto const &row : rows)
-      {
-        for (size_t c = 0; c < row.size (); ++c)
-          {
-            std::cout << row[c];
-            if (c + 1 < row.size ())
-              std::cout << (aligned ? std::string (widths[c] - row[c].size () + 2, ' ')
-                                    : std::string ("\t"));
-          }
-        std::cout << '\n';
-      }
-  }
-
-  void show_explanation (const Explanation &e)
-  {
-    bool const terminal = ::isatty (1);
-    std::vector<std::vector<std::string>> rows;
-    if (terminal)
-      rows.push_back ({ "OPTION", "VALUE", "FROM" });
-    for (auto const &o : e.origins)
-      rows.push_back ({ o.option.empty () ? "-" : o.option, o.value, o.source });
-    table (rows, terminal);
-    if (e.unused.empty ())
-      return;
-    std::cout << "\nread, but gave nothing:\n";
-    rows.clear ();
-    for (auto const &u : e.unused)
-      rows.push_back ({ u.where + ":", u.why });
-    table (rows, terminal);
+    return check_settings (file, shape_of (o, file), r);
   }
 }
 
@@ -405,7 +285,7 @@ main (int argc, char *argv[])
       return 2;
     }
 
-  Result const r = call_library (o);
+  LibraryResult const r = call_library (o);
   SettingsFile const file = SettingsFile::read (settings_path (cfg_file_of (o)));
 
   if (o.mode == CHECK)
@@ -417,6 +297,9 @@ main (int argc, char *argv[])
           print (std::cout, f);
           error = error || f.error;
         }
+      std::cout.flush ();
+      if (!found.empty ())
+        std::cerr << summary (found) << '\n';
       return error ? 1 : 0;
     }
   if (!r.made)
@@ -443,7 +326,8 @@ main (int argc, char *argv[])
       std::cout << r.line << '\n';
       break;
     case EXPLAIN:
-      show_explanation (explain (r.vector, r.caller_count, file, shape_of (o, file)));
+      print_explanation (std::cout, explain (r.vector, r.caller_count, file, shape_of (o, file)),
+                         output_width ());
       break;
     default:
       for (auto const &element : r.vector)

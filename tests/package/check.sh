@@ -16,9 +16,12 @@ cmake --build "$work/cmake" >/dev/null
 "$work/cmake/consumer" "$settings" server > "$work/cmake.out"
 
 libdir=$(dirname "$(find "$prefix" -name zolm-tao-cfg.pc)")/..
-PKG_CONFIG_PATH="$libdir/pkgconfig" c++ -o "$work/pc-consumer" "$source/consumer.cpp" \
-  $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs zolm-tao-cfg)
-LD_LIBRARY_PATH="$libdir" "$work/pc-consumer" "$settings" server > "$work/pc.out"
+# The run path README gives a program linked against a custom prefix.
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+c++ -o "$work/pc-consumer" "$source/consumer.cpp" \
+  $(pkg-config --cflags --libs zolm-tao-cfg) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir zolm-tao-cfg)"
+"$work/pc-consumer" "$settings" server > "$work/pc.out"
 
 cmp "$work/cmake.out" "$work/pc.out"
 head -n 2 "$work/pc.out" | tr '\n' ' ' | grep -q '^server -ORBInitRef $' || {

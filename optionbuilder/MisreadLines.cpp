@@ -1,0 +1,282 @@
+#include "MisreadLines.h"
+
+#include <cstring>
+
+#include "ace/OS_NS_fcntl.h"
+#include "ace/OS_NS_unistd.h"
+
+#include "SettingsTable.h"
+
+namespace zolm
+{
+  const char env_name_stops[] = "$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r";
+
+  namespace
+  {
+    const char byte_order_mark[] = "\xef\xbb\xbf";
+    // ACE's store refuses longer section names.
+    const size_t longest_section_name = 255;
+
+    bool is_blank (int c)
+    {
+      return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+    }
+
+    std::string trimmed (const std::string &text)
+    {
+      size_t begin = 0, end = text.size ();
+      while (begin < end && (is_blank (text[begin]) || text[begin] == '\n'))
+        ++begin;
+      while (end > begin && (is_blank (text[end - 1]) || text[end - 1] == '\n'))
+        --end;
+      return text.substr (begin, end - begin);
+    }
+  }
+
+  namespace
+  {
+    // False when a '$' name in @a text is longer than the buffer takes;
+    // with @a across_quotes, quotes do not end a name.
+    bool names_fit (const char *text, bool across_quotes)
+    {
+      if (text == 0)
+        return true;
+      for (const char *dollar = std::strchr (text, '$'); dollar != 0;
+           dollar = std::strchr (dollar + 1, '$'))
+        {
+          size_t length = 0;
+          for (const char *c = dollar + 1; *c != '\0'; ++c)
+            {
+              if (across_quotes && (*c == '\'' || *c == '"'))
+                continue;
+              if (std::strchr (env_name_stops, *c) != 0 || ++length > longest_env_name)
+                break;
+            }
+          if (length > longest_env_name)
+            return false;
+        }
+      return true;
+    }
+  }
+
+  bool
+  substitutable (const char *text)
+  {
+    return names_fit (text, false);
+  }
+
+  bool
+  substitutable_when_split (const char *command)
+  {
+    return names_fit (command, true);
+  }
+
+  bool
+  substitutable (char *const argv[])
+  {
+    for (char *const *arg = argv; arg != 0 && *arg != 0; ++arg)
+      if (!substitutable (*arg))
+        return false;
+    return true;
+  }
+
+  Misread_Scanner::Misread_Scanner (Mode mode)
+    : mode_ (mode),
+      line_ (1),
+      length_ (0),
+      entries_seen_ (0),
+      blank_ (true),
+      after_cr_ (false),
+      nul_seen_ (false),
+      cr_seen_ (false),
+      stopped_ (false),
+      in_section_ (false),
+      line_findings_ (0)
+  {
+  }
+
+  void
+  Misread_Scanner::found (Misread_Kind what)
+  {
+    Misread_Line finding = { line_, what, what >= MISCASED_SECTION ? WARNING : ERROR,
+                             std::string (), length_, std::string () };
+    findings_.push_back (finding);
+    stopped_ = mode_ == STOP_AT_FIRST;
+  }
+
+  bool
+  Misread_Scanner::feed (const char *data, size_t size)
+  {
+    // The library's first call reads the whole file here: one pass, no
+    // copies unless every line is wanted.
+    bool const keep = mode_ == REPORT_ALL;
+    for (size_t i = 0; i < size && !stopped_; ++i)
+      {
+        char const c = data[i];
+        if (c == '\n')
+          {
+            end_line ();
+            continue;
+          }
+        if (keep)
+          text_ += c;
+        if (c == '\0' && !nul_seen_)
+          {
+            nul_seen_ = true;
+            found (NUL_BYTE);
+          }
+        if (after_cr_ && !cr_seen_)
+          {
+            cr_seen_ = true;
+            found (BARE_CR);
+          }
+        if (blank_ && !is_blank (c))
+          {
+            blank_ = false;
+            if (c == '=')
+              found (STARTS_WITH_EQUALS);
+            else if (c != ';' && c != '#' && ++entries_seen_ == most_ini_entries + 1)
+              found (TOO_MANY_ENTRIES);
+          }
+        if (++length_ == longest_ini_line + 1)
+          found (LINE_TOO_LONG);
+        after_cr_ = c == '\r';
+      }
+    return !stopped_;
+  }
+
+  void
+  Misread_Scanner::finish ()
+  {
+    if (stopped_)
+      return;
+    if (after_cr_ && !cr_seen_)
+      {
+        cr_seen_ = true;
+        found (BARE_CR);
+      }
+    if (length_ > 0)
+      end_line ();
+  }
+
+  void
+  Misread_Scanner::end_line ()
+  {
+    if (mode_ == REPORT_ALL)
+      {
+        if (line_ == 1 && text_.compare (0, 3, byte_order_mark) == 0)
+          {
+            found (BYTE_ORDER_MARK);
+            text_.erase (0, 3);
+          }
+        read_line (text_);
+        std::string const text = trimmed (text_);
+        for (size_t i = line_findings_; i < findings_.size (); ++i)
+          {
+            findings_[i].text = text;
+            findings_[i].length = length_;
+          }
+        line_findings_ = findings_.size ();
+        text_.clear ();
+      }
+    ++line_;
+    length_ = 0;
+    blank_ = true;
+    after_cr_ = false;
+    nul_seen_ = false;
+    cr_seen_ = false;
+  }
+
+  // As the importer reads a line, going on where it would stop.
+  void
+  Misread_Scanner::read_line (const std::string &raw)
+  {
+    std::string line = raw;
+    size_t const nul = line.find ('\0');
+    if (nul != std::string::npos)
+      line.erase (nul);
+    line = trimmed (line);
+    if (line.empty () || line[0] == ';' || line[0] == '#' || line[0] == '=')
+      return;
+    if (line[0] == '[')
+      {
+        size_t const close = line.rfind (']');
+        if (close == std::string::npos)
+          {
+            found (HEADER_WITHOUT_BRACKET);
+            section_ = line.substr (1);
+          }
+        else
+          {
+            section_ = line.substr (1, close - 1);
+            if (section_.empty () || section_.find_first_of ("[]") != std::string::npos
+                || section_[0] == '\\' || section_.size () > longest_section_name)
+              found (BAD_SECTION_NAME);
+          }
+        in_section_ = true;
+        canonical_section (section_.c_str (), canonical_section_);
+        Read_Section const header = { line_, section_, canonical_section_ };
+        sections_.push_back (header);
+        const char *const known = known_section (section_.c_str ());
+        if (known != 0 && section_ != known)
+          {
+            found (MISCASED_SECTION);
+            findings_.back ().canonical = known;
+          }
+        return;
+      }
+    size_t const equals = line.find ('=');
+    if (equals == std::string::npos)
+      {
+        found (NO_EQUALS);
+        return;
+      }
+    std::string const key = trimmed (line.substr (0, equals));
+    std::string value = trimmed (line.substr (equals + 1));
+    if (!in_section_)
+      {
+        found (KEY_BEFORE_SECTION);
+        return;
+      }
+    if (value.size () >= 2 && value[0] == '"' && value[value.size () - 1] == '"')
+      value = value.substr (1, value.size () - 2);
+    Read_Entry entry = { line_, section_, key, value, canonical_section_, std::string () };
+    canonical_key (key.c_str (), entry.canonical_key);
+    entries_.push_back (entry);
+    const Setting *const row = find_setting (canonical_section_.c_str (), key.c_str ());
+    if (row != 0 && key != row->key)
+      {
+        found (MISCASED_KEY);
+        findings_.back ().canonical = row->key;
+      }
+  }
+
+  bool
+  Misread_Scanner::loadable () const
+  {
+    for (const Misread_Line &f : findings_)
+      if (f.severity == ERROR)
+        return false;
+    return true;
+  }
+
+  bool
+  scan_file (const char *path, Misread_Scanner &scanner)
+  {
+    // Plain reads: the importer opens the file again, and on a first call
+    // these system calls are most of what the check costs.
+    ACE_HANDLE const file = ACE_OS::open (path, O_RDONLY);
+    if (file == ACE_INVALID_HANDLE)
+      return false;
+    char chunk[8192];
+    ssize_t got;
+    while ((got = ACE_OS::read (file, chunk, sizeof chunk)) > 0)
+      if (!scanner.feed (chunk, static_cast<size_t> (got)))
+        break;
+    ACE_OS::close (file);
+    if (got < 0)
+      return false;
+    scanner.finish ();
+    return true;
+  }
+}

@@ -1,0 +1,147 @@
+// The lines of a settings file that ACE's INI importer misreads or
+// rejects, found the way the importer reads them, and the limits of ACE's
+// environment substitution. Internal: not installed.
+#ifndef ZOLM_MISREAD_LINES_H
+#define ZOLM_MISREAD_LINES_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zolm
+{
+  /// The importer reads lines into a 4096-byte buffer with fgets: a longer
+  /// line is cut and its rest read as a line of its own.
+  const size_t longest_ini_line = 4094;
+
+  /// ACE's store keeps 16 hash buckets a section and never grows them, so
+  /// importing n entries takes time in n squared; a settings file needs a
+  /// dozen.
+  const size_t most_ini_entries = 4096;
+
+  /// ACE's environment substitution copies a '$' name into a 4096-byte
+  /// buffer unchecked; the characters of env_name_stops end a name.
+  const size_t longest_env_name = 4095;
+  extern const char env_name_stops[];
+
+  /// False when ACE's environment substitution would overflow on a '$' name
+  /// in @a text (null: true).
+  bool substitutable (const char *text);
+  /// The same for every element of a null-terminated vector (null: true).
+  bool substitutable (char *const argv[]);
+  /// The same for the elements ACE's splitter makes of @a command: it
+  /// removes quotes before it substitutes, so a name may go on across them.
+  bool substitutable_when_split (const char *command);
+
+  /// What is wrong with a line.
+  enum Misread_Kind
+  {
+    // Misread without a word from the importer; the library refuses the file.
+    NUL_BYTE,           ///< the importer drops the rest of the line
+    BARE_CR,            ///< a CR that ends no line: the importer reads no values
+    LINE_TOO_LONG,      ///< longer than longest_ini_line: cut in two
+    STARTS_WITH_EQUALS, ///< the importer reads below its buffer
+    TOO_MANY_ENTRIES,   ///< the entry after the most_ini_entries-th
+    // Rejected by the importer, which stops there (reported in REPORT_ALL).
+    BYTE_ORDER_MARK,        ///< a UTF-8 byte order mark opens the file
+    HEADER_WITHOUT_BRACKET, ///< '[' with no ']'
+    BAD_SECTION_NAME,       ///< a name the store refuses
+    NO_EQUALS,              ///< neither header, comment nor KEY=VALUE
+    KEY_BEFORE_SECTION,     ///< a value before any section header
+    // Read as meant, but written in another letter case (REPORT_ALL).
+    MISCASED_SECTION, ///< canonical holds the table's spelling
+    MISCASED_KEY      ///< canonical holds the table's spelling
+  };
+
+  enum Severity
+  {
+    ERROR,  ///< the library gives a null result for this file
+    WARNING ///< the file loads; the line may not say what was meant
+  };
+
+  /// One finding. @a text is the line without its blanks around, its line
+  /// end or a byte order mark; @a length the line's characters before '\n'.
+  struct Misread_Line
+  {
+    size_t line; ///< from 1
+    Misread_Kind what;
+    Severity severity;
+    std::string text;
+    size_t length;
+    std::string canonical;
+  };
+
+  /// A section header as read (REPORT_ALL).
+  struct Read_Section
+  {
+    size_t line;
+    std::string name;      ///< as written
+    std::string canonical; ///< as the store keeps it
+  };
+
+  /// A value line as the importer stores it: blanks around key and value
+  /// trimmed, surrounding double quotes removed (REPORT_ALL).
+  struct Read_Entry
+  {
+    size_t line;
+    std::string section;   ///< as written in its header
+    std::string key;       ///< as written
+    std::string value;
+    std::string canonical_section;
+    std::string canonical_key;
+  };
+
+  /// Reads a settings file's bytes in pieces of any size.
+  ///
+  /// STOP_AT_FIRST (the library): looks only for the lines the importer
+  /// misreads, and stops at the first. REPORT_ALL (the tool): every finding
+  /// of every line in line order, rejected lines and mis-cased names too,
+  /// going on after each; and the sections and entries as read.
+  class Misread_Scanner
+  {
+  public:
+    enum Mode { STOP_AT_FIRST, REPORT_ALL };
+
+    explicit Misread_Scanner (Mode mode);
+
+    /// Takes the next @a size bytes; false once STOP_AT_FIRST has a finding.
+    bool feed (const char *data, size_t size);
+    /// Ends the file (a last line without '\n' is read here).
+    void finish ();
+
+    /// True when no finding has severity ERROR.
+    bool loadable () const;
+    const std::vector<Misread_Line> &findings () const { return findings_; }
+    const std::vector<Read_Section> &sections () const { return sections_; }
+    const std::vector<Read_Entry> &entries () const { return entries_; }
+
+  private:
+    void found (Misread_Kind what);
+    void end_line ();
+    void read_line (const std::string &line);
+
+    Mode mode_;
+    size_t line_;
+    size_t length_;
+    size_t entries_seen_;
+    bool blank_;
+    bool after_cr_;
+    bool nul_seen_;
+    bool cr_seen_;
+    bool stopped_;
+    bool in_section_;
+    size_t line_findings_;
+    std::string text_;
+    std::string section_;
+    std::string canonical_section_;
+    std::vector<Misread_Line> findings_;
+    std::vector<Read_Section> sections_;
+    std::vector<Read_Entry> entries_;
+  };
+
+  /// Feeds the file at @a path to @a scanner and finishes it; false when the
+  /// file cannot be opened or read (the scanner is then left unfinished).
+  bool scan_file (const char *path, Misread_Scanner &scanner);
+}
+
+#endif

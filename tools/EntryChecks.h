@@ -1,0 +1,13 @@
+// The checks of a settings file's own text: each section header and entry,
+// its name and value, and the entries that only work together.
+#ifndef ZOLM_ENTRY_CHECKS_H
+#define ZOLM_ENTRY_CHECKS_H
+
+#include <vector>
+
+#include "SettingsFile.h"
+
+/// The findings of @a file's sections and entries, in line order.
+std::vector<Finding> check_entries (const SettingsFile &file);
+
+#endif

@@ -1,0 +1,73 @@
+#include "EnvironmentChecks.h"
+
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+#include "SettingsTable.h"
+#include "ZolmCommonUtils.h"
+
+namespace
+{
+  bool directory (const std::string &path)
+  {
+    struct stat st;
+    return ::stat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode);
+  }
+
+  bool exists (const std::string &path)
+  {
+    struct stat st;
+    return ::stat (path.c_str (), &st) == 0;
+  }
+
+  Finding at (const std::string &where, bool error, const std::string &text)
+  {
+    return Finding{ where, 0, error, text };
+  }
+
+  void service_configuration (const std::string &config, const SettingsFile &file,
+                              const CallShape &call, std::vector<Finding> &found)
+  {
+    bool const ssl = call.secure && file.on (zolm::NS_SSL);
+    std::string name = call.svc_conf;
+    if (name.empty () || (call.secure && !ssl))
+      name = ssl ? zolm::default_secure_svc_conf : zolm::default_svc_conf;
+    std::string const path = config + "/" + name;
+    if (!exists (path))
+      found.push_back (at (path, true, "the service configuration does not exist: the ORB "
+                                       "fails to initialise; create it, or name another "
+                                       "with -s"));
+  }
+}
+
+std::vector<Finding>
+check_environment (const SettingsFile &file, const CallShape &call)
+{
+  std::vector<Finding> found;
+  std::string const config = ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH");
+  std::string const root = ZolmCommonUtils::Zolmgetenv ("ZOLM_ROOT");
+  if (config.empty ())
+    found.push_back (at ("ZOLM_CONFIG_PATH", true,
+                         "not set or empty: the library gives no vector; set it to the "
+                         "directory of the service configuration files"));
+  else if (!directory (config))
+    found.push_back (at ("ZOLM_CONFIG_PATH", true,
+                         quoted (config) + " is not a directory; set it to the directory "
+                                           "of the service configuration files"));
+  else
+    service_configuration (config, file, call, found);
+  if (root.empty ())
+    found.push_back (at ("ZOLM_ROOT", true, "not set or empty: the library gives no vector; "
+                                            "set it to the installation's root directory"));
+  else if (!directory (root))
+    found.push_back (at ("ZOLM_ROOT", false, quoted (root) + " is not a directory; set it to "
+                                                             "the installation's root "
+                                                             "directory"));
+  else if (std::atoi (file.value (zolm::DEBUG_LEVEL).c_str ()) >= 1
+           && !directory (root + "/var/logs"))
+    found.push_back (at ("ZOLM_ROOT", false, "the log directory " + root + "/var/logs does "
+                                             "not exist: the ORB accepts the log file and "
+                                             "loses its debug output; create the directory"));
+  return found;
+}

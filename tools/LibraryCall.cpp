@@ -1,0 +1,107 @@
+#include "LibraryCall.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include <unistd.h>
+
+#include "Zolm_Tao_Cfg.h"
+
+namespace
+{
+  /// Sets @a name to @a value in this process's environment; null unsets.
+  void set_variable (const char *name, const char *value)
+  {
+#if defined(_WIN32)
+    // The C runtime's copy, which getenv reads; an empty value unsets.
+    ::_putenv_s (name, value ? value : "");
+#else
+    if (value)
+      ::setenv (name, value, 1);
+    else
+      ::unsetenv (name);
+#endif
+  }
+
+  // A fresh instance each time, as a server makes it.
+  ACE_ARGV *library_entry (const LibraryCall &call, char **caller)
+  {
+    Zolm_Tao_Cfg cfg (call.cfg_file);
+    if (call.ssl_port)
+      return cfg.TAO_init (caller, call.port.value_or (0), call.svc_conf, *call.ssl_port);
+    std::string const port = call.port ? std::to_string (*call.port) : std::string ();
+    return cfg.TAO_init (caller, call.port ? port.c_str () : 0, call.svc_conf);
+  }
+}
+
+LibraryResult
+call_library (const LibraryCall &call)
+{
+  std::vector<std::string> args = call.args;
+  std::vector<char *> argv;
+  for (auto &a : args)
+    argv.push_back (&a[0]);
+  argv.push_back (0);
+  char **caller = args.empty () ? 0 : argv.data ();
+
+  // The echo goes to standard output: catch it in an unnamed file.
+  const char *echo = std::getenv ("ZOLM_TAO_DEBUG_QELD");
+  std::string const saved_echo = echo ? echo : "";
+  std::cout.flush ();
+  std::fflush (stdout);
+  FILE *capture = std::tmpfile ();
+  int const saved_stdout = ::dup (1);
+  if (capture && saved_stdout >= 0)
+    {
+      set_variable ("ZOLM_TAO_DEBUG_QELD", "1");
+      ::dup2 (::fileno (capture), 1);
+    }
+
+  std::unique_ptr<ACE_ARGV> made (library_entry (call, caller));
+  std::cout.flush ();
+  std::fflush (stdout);
+  off_t const first_echo_end = capture ? ::lseek (::fileno (capture), 0, SEEK_CUR) : 0;
+  // The library's own part of the vector is the same without the caller's
+  // elements, so their count is what a call without them lacks.
+  std::unique_ptr<ACE_ARGV> own (made && caller ? library_entry (call, 0) : 0);
+
+  std::cout.flush ();
+  std::fflush (stdout);
+  if (saved_stdout >= 0)
+    {
+      ::dup2 (saved_stdout, 1);
+      ::close (saved_stdout);
+    }
+  set_variable ("ZOLM_TAO_DEBUG_QELD", echo ? saved_echo.c_str () : 0);
+
+  LibraryResult r;
+  if (capture)
+    {
+      std::rewind (capture);
+      std::string text;
+      char chunk[4096];
+      size_t got;
+      while ((got = std::fread (chunk, 1, sizeof chunk, capture)) > 0)
+        text.append (chunk, got);
+      std::fclose (capture);
+      if (first_echo_end >= 0 && static_cast<size_t> (first_echo_end) < text.size ())
+        text.resize (static_cast<size_t> (first_echo_end));
+      for (const char *tag : { "tao param1: ", "tao param2: " })
+        if (text.compare (0, std::strlen (tag), tag) == 0)
+          r.line = text.substr (std::strlen (tag), text.find ('\n') - std::strlen (tag));
+      // The server asked for the echo itself: give it back as it came.
+      if (saved_echo == "1")
+        std::cout << text;
+    }
+  if (!made)
+    return r;
+  r.made = true;
+  for (int i = 0; i < made->argc (); ++i)
+    r.vector.push_back (made->argv ()[i]);
+  if (own)
+    r.caller_count = r.vector.size () - static_cast<size_t> (own->argc ());
+  return r;
+}
