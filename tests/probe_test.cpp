@@ -3,6 +3,7 @@
 // for another process's.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -403,9 +404,12 @@ TEST_F (Probe, TakesNoLongerThanTheSumOfItsTimeouts)
   double const took =
     std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
   EXPECT_EQ (r.status, 1) << r.out << r.err;
-  // Three probes of 0.4 s; the start of the process is in the figure too.
+  // Three probes of 0.4 s, and the start of the process, which sanitizer
+  // and valgrind runs slow down (ZOLM_TEST_SLOWDOWN).
+  const char *slowdown = std::getenv ("ZOLM_TEST_SLOWDOWN");
+  double const start_up = 0.3 * (slowdown ? std::atof (slowdown) : 1.0);
   EXPECT_GE (took, 0.4);
-  EXPECT_LT (took, 1.2 + 0.3);
+  EXPECT_LT (took, 1.2 + start_up);
 }
 
 TEST_F (Probe, ReachesANamingServiceAtAnIPv6Address)
