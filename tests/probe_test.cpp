@@ -41,8 +41,10 @@ namespace
   public:
     explicit HeldPort (const char *address = "127.0.0.1")
     {
-      ACE_INET_Addr where (static_cast<u_short> (0), address);
-      if (acceptor_.open (where, 0, where.get_type ()) != 0)
+      // Checked: an address ACE cannot read would leave every address.
+      ACE_INET_Addr where;
+      if (where.set (static_cast<u_short> (0), address) != 0
+          || acceptor_.open (where, 0, where.get_type ()) != 0)
         throw std::runtime_error (std::string ("cannot listen on ") + address);
       ACE_INET_Addr bound;
       acceptor_.get_local_addr (bound);
@@ -58,6 +60,20 @@ namespace
     ACE_SOCK_Acceptor acceptor_;
     unsigned port_ = 0;
   };
+
+  /// Whether this host can listen on ::1 (build containers may have no IPv6).
+  bool has_ipv6_loopback ()
+  {
+    try
+      {
+        HeldPort ipv6 ("::1");
+        return true;
+      }
+    catch (const std::runtime_error &)
+      {
+        return false;
+      }
+  }
 
   /// A port nothing listens on: taken from the system, then released.
   unsigned closed_port ()
@@ -414,6 +430,8 @@ TEST_F (Probe, TakesNoLongerThanTheSumOfItsTimeouts)
 
 TEST_F (Probe, ReachesANamingServiceAtAnIPv6Address)
 {
+  if (!has_ipv6_loopback ())
+    GTEST_SKIP () << "no IPv6 loopback here";
   Peer peer (Behaviour::LOCATE_REPLY, OBJECT_HERE, "::1");
   std::string const port = std::to_string (peer.port ());
   ToolRun const r = probe ("[::1]", port, { "-p", "0" }, "[::1]");
@@ -479,6 +497,8 @@ TEST_P (ProbeEndpoint, SaysWhetherTheOrbCanListenThere)
   // one would be bound, and not on loopback.
   if (c.listen == "192.0.2.1" && is_local_address (c.listen))
     GTEST_SKIP () << "192.0.2.1 is an address of this host";
+  if (c.listen == "[::1]" && !has_ipv6_loopback ())
+    GTEST_SKIP () << "no IPv6 loopback here";
   Peer naming (Behaviour::LOCATE_REPLY);
   HeldPort held;
   std::string const held_port = std::to_string (held.port ());
