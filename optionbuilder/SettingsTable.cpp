@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CodePage.h"
 #include "ZolmCommonUtils.h"
 
 namespace zolm
@@ -122,7 +123,8 @@ namespace zolm
       return path;
     if (path.size () > n && path[n] != '/' && path[n] != '\\')
       return path;
-    std::string const root = ZolmCommonUtils::Zolmgetenv ("ZOLM_ROOT");
+    std::string const root =
+      ZolmCodePage::narrow_from_utf8 (ZolmCommonUtils::Zolmgetenv ("ZOLM_ROOT"));
     if (!root.empty ())
       path.replace (0, n, root);
     return path;
