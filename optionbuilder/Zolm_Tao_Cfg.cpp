@@ -14,6 +14,7 @@
 #include "ace/OS_NS_unistd.h"
 
 #include "CanonicalNames.h"
+#include "CodePage.h"
 #include "MisreadLines.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
@@ -51,7 +52,7 @@ namespace
 
   std::string environment (const char *name)
   {
-    return ZolmCommonUtils::Zolmgetenv (name);
+    return ZolmCodePage::narrow_from_utf8 (ZolmCommonUtils::Zolmgetenv (name));
   }
 
   // False for a file the importer would misread without saying so, and
@@ -442,7 +443,8 @@ Zolm_Tao_Cfg::isHalfSecurity (const ACE_CString &svcConfPath,
 {
   if (isDefaultSvcConf)
     return true;
-  FILE *file = ZOLM_OS::fopen (svcConfPath.c_str (), "r", "UTF-8");
+  FILE *file = ZOLM_OS::fopen (ZolmCodePage::utf8_from_narrow (svcConfPath.c_str ()).c_str (),
+                               "r", "UTF-8");
   if (file == 0)
     return true;
   char chunk[1024] = { 0 };

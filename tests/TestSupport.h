@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include "WideText.h"
+#endif
+
 namespace zolm_test
 {
   using Strings = std::vector<std::string>;
@@ -88,7 +92,8 @@ namespace zolm_test
   };
 
   /// Sets or unsets environment variables for one scope and restores the
-  /// earlier values afterwards. A value of nullopt unsets.
+  /// earlier values afterwards. A value of nullopt unsets. Names and values
+  /// are UTF-8.
   class Environment
   {
   public:
@@ -114,8 +119,14 @@ namespace zolm_test
     {
       if (saved_.find (name) == saved_.end ())
         {
+#if defined(_WIN32)
+          const wchar_t *wide = ::_wgetenv (ZolmWideText::from_utf8 (name.c_str ()).c_str ());
+          saved_[name] = wide ? std::optional<std::string> (ZolmWideText::to_utf8 (wide))
+                              : std::nullopt;
+#else
           const char *old = std::getenv (name.c_str ());
           saved_[name] = old ? std::optional<std::string> (old) : std::nullopt;
+#endif
         }
       apply (name, value);
     }
@@ -125,7 +136,9 @@ namespace zolm_test
                        const std::optional<std::string> &value)
     {
 #if defined(_WIN32)
-      ::_putenv_s (name.c_str (), value ? value->c_str () : "");
+      // Through UTF-16, whatever the process's code page.
+      ::_wputenv_s (ZolmWideText::from_utf8 (name.c_str ()).c_str (),
+                    value ? ZolmWideText::from_utf8 (value->c_str ()).c_str () : L"");
 #else
       if (value)
         ::setenv (name.c_str (), value->c_str (), 1);

@@ -33,6 +33,9 @@ run () {
 run -p 9100 -- server -x
 run -c "$examples/etc/conf/tao_ssl.cfg" -p 9100 --ssl-port 9101 -s svc_ssl_half.conf
 run -c "$examples/etc/conf/tao_ssl.cfg" -p 9100 --ssl-port 9101 -s svc_ssl.conf
+# The examples' endpoints and Naming Service are all on loopback.
+run --probe --timeout 0.5 -p 0
+run --probe --json --timeout 0.5 -c "$examples/etc/conf/tao_ssl.cfg" -p 0 --ssl-port 0 -s svc_ssl.conf
 for f in "$work"/*.cfg; do
   run -c "$f" -p 9100 -- server
   run -c "$f" -p 9100 --ssl-port 9101 -- server
