@@ -143,19 +143,23 @@ TEST_F (Tool, JsonAndLineAreFixedTexts)
   json.insert (json.end (), call.begin (), call.end ());
   line.insert (line.end (), call.begin (), call.end ());
 
+  // The library joins ZOLM_CONFIG_PATH and the file name with the
+  // platform's separator.
+  std::string const json_separator = separator == "/" ? "/" : "\\\\";
   ToolRun const j = run_tool (json, env);
   EXPECT_EQ (j.status, 0) << j.err;
   EXPECT_EQ (j.out, "[\"server\", \"a\\u0001b\", \"C:\\\\dir\", \"-ORBInitRef\", "
                     "\"NameService=corbaloc:iiop:ns.example:2809/NameService\", "
                     "\"-ORBEndpoint\", \"iiop://127.0.0.1:9100\", \"-ORBSvcConf\", "
-                    "\"/etc/zolm\\\\conf/svc.conf\", \"-ORBSvcConfDirective\", "
+                    "\"/etc/zolm\\\\conf" + json_separator + "svc.conf\", \"-ORBSvcConfDirective\", "
                     "\"static Resource_Factory \\\"-ORBFlushingStrategy blocking\\\"\", "
                     "\"-ORBId\", \"caf\xc3\xa9\"]\n");
 
   ToolRun const l = run_tool (line, env);
   EXPECT_EQ (l.status, 0) << l.err;
   EXPECT_EQ (l.out, " -ORBInitRef NameService=corbaloc:iiop:ns.example:2809/NameService "
-                    "-ORBEndpoint iiop://127.0.0.1:9100  -ORBSvcConf /etc/zolm\\conf/svc.conf "
+                    "-ORBEndpoint iiop://127.0.0.1:9100  -ORBSvcConf /etc/zolm\\conf" + separator
+                    + "svc.conf "
                     "-ORBSvcConfDirective \"static Resource_Factory \\\"-ORBFlushingStrategy "
                     "blocking\\\"\" -ORBId caf\xc3\xa9\n");
 }
@@ -224,8 +228,9 @@ namespace
   {
     for (size_t at; (at = text.find ("{file}")) != std::string::npos;)
       text.replace (at, 6, file);
-    for (size_t at; (at = text.find ("{conf}")) != std::string::npos;)
-      text.replace (at, 6, examples + "/etc/conf");
+    // A path the library joined: with the platform's separator.
+    for (size_t at; (at = text.find ("{conf}/")) != std::string::npos;)
+      text.replace (at, 7, examples + "/etc/conf" + separator);
     for (size_t at; (at = text.find ("{host}")) != std::string::npos;)
       text.replace (at, 6, ZolmCommonUtils::hostname ());
     return text;
@@ -234,7 +239,8 @@ namespace
   const char command_line[] = "the command line (the server's own argument)";
 
   /// A call to explain: its rows and sentences; {file} is the settings
-  /// file, {conf} ZOLM_CONFIG_PATH, {host} the local host name.
+  /// file, {conf}/ ZOLM_CONFIG_PATH and the separator the library joins
+  /// with, {host} the local host name.
   struct ExplainCase
   {
     const char *name;
