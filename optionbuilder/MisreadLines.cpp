@@ -98,7 +98,7 @@ namespace zolm
   void
   Misread_Scanner::found (Misread_Kind what)
   {
-    Misread_Line finding = { line_, what, what >= MISCASED_SECTION ? WARNING : ERROR,
+    Misread_Line finding = { line_, what, what >= MISCASED_SECTION ? WARNING : FATAL,
                              std::string (), length_, std::string () };
     findings_.push_back (finding);
     stopped_ = mode_ == STOP_AT_FIRST;
@@ -268,7 +268,7 @@ namespace zolm
   Misread_Scanner::loadable () const
   {
     for (const Misread_Line &f : findings_)
-      if (f.severity == ERROR)
+      if (f.severity == FATAL)
         return false;
     return true;
   }

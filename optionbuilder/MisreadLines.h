@@ -55,7 +55,8 @@ namespace zolm
 
   enum Severity
   {
-    ERROR,  ///< the library gives a null result for this file
+    FATAL,  ///< the library gives a null result for this file (not ERROR:
+            ///< <windows.h> makes that a macro)
     WARNING ///< the file loads; the line may not say what was meant
   };
 
@@ -109,7 +110,7 @@ namespace zolm
     /// Ends the file (a last line without '\n' is read here).
     void finish ();
 
-    /// True when no finding has severity ERROR.
+    /// True when no finding has severity FATAL.
     bool loadable () const;
     const std::vector<Misread_Line> &findings () const { return findings_; }
     const std::vector<Read_Section> &sections () const { return sections_; }

@@ -107,7 +107,7 @@ SettingsFile::read (const std::string &path)
   file.readable = true;
   for (auto const &f : scanner.findings ())
     file.problems.push_back (
-      { path, static_cast<int> (f.line), f.severity != zolm::WARNING, described (f) });
+      { path, static_cast<int> (f.line), f.severity == zolm::FATAL, described (f) });
   for (auto const &s : scanner.sections ())
     file.sections.push_back ({ static_cast<int> (s.line), s.name, s.canonical });
   for (auto const &e : scanner.entries ())
