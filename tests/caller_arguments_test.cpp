@@ -15,12 +15,12 @@ namespace
 
   const Strings plain_options = {
     "-ORBInitRef", "NameService=corbaloc:iiop:ns:900/NameService",
-    "-ORBEndpoint", "iiop://{host}:910", "-ORBSvcConf", "{cfg}/svc.conf",
+    "-ORBEndpoint", "iiop://{host}:910", "-ORBSvcConf", "{cfg}{/}svc.conf",
     "-ORBNodelay", "1" };
   const Strings secure_options = {
     "-ORBInitRef", "NameService=corbaloc:iiop:ns:900/NameService",
     "-ORBEndpoint", "iiop://{host}:910/ssl_port=911", "-ORBSvcConf",
-    "{cfg}/svc_ssl.conf", "-ORBNodelay", "1" };
+    "{cfg}{/}svc_ssl.conf", "-ORBNodelay", "1" };
 
   struct CallerCase
   {
@@ -156,7 +156,7 @@ TEST_F (CallerArgumentsEcho, IsTheOptionLineWithoutTheCallersElements)
   delete cfg.TAO_init (argv.get (), 0, "");
   EXPECT_EQ (::testing::internal::GetCapturedStdout (),
              expand ("tao param1:  -ORBInitRef NameService=corbaloc:iiop:ns:900/NameService"
-                     " -ORBSvcConf {cfg}/svc.conf -ORBNodelay 1\n"
+                     " -ORBSvcConf {cfg}{/}svc.conf -ORBNodelay 1\n"
                      "tao_OrbExt -ORBNodelay 1\n"));
 }
 
