@@ -106,6 +106,11 @@ namespace
       return owned;
     check (can_succeed, "a vector without ZOLM_CONFIG_PATH or ZOLM_ROOT");
     check (owned->argc () >= 0, "negative argc");
+    // Nothing the caller passes can take the options with it.
+    bool options = false;
+    for (int i = 0; i < owned->argc () && !options; ++i)
+      options = std::strcmp (owned->argv ()[i], "-ORBInitRef") == 0;
+    check (options, "ORB options lost");
     if (args_plain)
       {
         check (owned->argc () >= static_cast<int> (args.size ()), "lost caller argument");

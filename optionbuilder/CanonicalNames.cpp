@@ -15,8 +15,7 @@ namespace zolm
   {
     if (name == 0)
       return 0;
-    canonical_section (name, name_);
-    return name_.c_str ();
+    return canonical_section_name (name, name_);
   }
 
   const ACE_TCHAR *
@@ -24,8 +23,7 @@ namespace zolm
   {
     if (name == 0)
       return 0;
-    canonical_key (name, name_);
-    return name_.c_str ();
+    return canonical_key_name (name, name_);
   }
 
   const ACE_Configuration_Section_Key &

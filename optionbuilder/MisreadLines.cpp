@@ -107,12 +107,25 @@ namespace zolm
   bool
   Misread_Scanner::feed (const char *data, size_t size)
   {
-    // The library's first call reads the whole file here: one pass, no
-    // copies unless every line is wanted.
+    // The library's first call reads the whole file here. Runs of plain
+    // characters in a line are passed over in a tight loop; everything
+    // else goes through the checks one character at a time.
     bool const keep = mode_ == REPORT_ALL;
-    for (size_t i = 0; i < size && !stopped_; ++i)
+    for (size_t i = 0; i < size && !stopped_;)
       {
-        char const c = data[i];
+        if (!blank_ && !after_cr_ && !keep)
+          {
+            size_t const room = length_ < longest_ini_line ? longest_ini_line - length_ : 0;
+            size_t const end = size - i < room ? size : i + room;
+            size_t j = i;
+            while (j < end && data[j] != '\n' && data[j] != '\0' && data[j] != '\r')
+              ++j;
+            length_ += j - i;
+            i = j;
+            if (i == size)
+              break;
+          }
+        char const c = data[i++];
         if (c == '\n')
           {
             end_line ();

@@ -44,28 +44,54 @@ namespace zolm
       return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c;
     }
 
+    // @a b is @a n characters long.
     bool same_name (const char *a, size_t n, const char *b)
     {
+      if (std::memcmp (a, b, n) == 0)
+        return true;
       for (size_t i = 0; i < n; ++i)
         if (b[i] == '\0' || lower (a[i]) != lower (b[i]))
           return false;
       return b[n] == '\0';
     }
 
+    // The importer passes every name of a file through here on a first
+    // call: names are compared only with the table's names of their length.
+    struct Name_Lengths
+    {
+      Name_Lengths ()
+      {
+        for (size_t i = 0; i < SECTION_COUNT; ++i)
+          sections[i] = std::strlen (section_names[i]);
+        for (size_t i = 0; i < SETTING_COUNT; ++i)
+          keys[i] = std::strlen (settings[i].key);
+      }
+      size_t sections[SECTION_COUNT];
+      size_t keys[SETTING_COUNT];
+    };
+
+    const Name_Lengths &name_lengths ()
+    {
+      static const Name_Lengths lengths;
+      return lengths;
+    }
+
     // The table's spelling of the @a n characters at @a name, or null.
     const char *known_section_part (const char *name, size_t n)
     {
-      for (const char *known : section_names)
-        if (same_name (name, n, known))
-          return known;
+      const Name_Lengths &lengths = name_lengths ();
+      for (size_t i = 0; i < SECTION_COUNT; ++i)
+        if (lengths.sections[i] == n && same_name (name, n, section_names[i]))
+          return section_names[i];
       return 0;
     }
 
     const char *known_key_part (const char *name, size_t n)
     {
-      for (const Setting &s : settings)
-        if (same_name (name, n, s.key))
-          return s.key;
+      const Name_Lengths &lengths = name_lengths ();
+      for (size_t i = 0; i < SETTING_COUNT; ++i)
+        if (lengths.keys[i] == n && same_name (name, n, settings[i].key))
+          return settings[i].key;
       return 0;
     }
 
@@ -119,33 +145,62 @@ namespace zolm
   const Setting *
   find_setting (const char *section, const char *key)
   {
-    size_t const s = std::strlen (section), k = std::strlen (key);
-    for (const Setting &row : settings)
-      if (same_name (section, s, row.section) && same_name (key, k, row.key))
-        return &row;
+    const char *const s = known_section (section);
+    const char *const k = known_key (key);
+    if (s != 0 && k != 0)
+      for (const Setting &row : settings)
+        if (std::strcmp (row.section, s) == 0 && std::strcmp (row.key, k) == 0)
+          return &row;
     return 0;
+  }
+
+  const char *
+  canonical_section_name (const char *name, std::string &buffer)
+  {
+    size_t n = std::strcspn (name, "\\/");
+    if (name[n] == '\0')
+      {
+        const char *const known = known_section_part (name, n);
+        if (known != 0)
+          return known;
+      }
+    buffer.clear ();
+    for (const char *part = name;;)
+      {
+        append_canonical (part, n, known_section_part (part, n), buffer);
+        if (part[n] == '\0')
+          return buffer.c_str ();
+        buffer += part[n];
+        part += n + 1;
+        n = std::strcspn (part, "\\/");
+      }
+  }
+
+  const char *
+  canonical_key_name (const char *name, std::string &buffer)
+  {
+    size_t const n = std::strlen (name);
+    const char *const known = known_key_part (name, n);
+    if (known != 0)
+      return known;
+    buffer.clear ();
+    append_canonical (name, n, 0, buffer);
+    return buffer.c_str ();
   }
 
   void
   canonical_section (const char *name, std::string &out)
   {
-    out.clear ();
-    for (const char *part = name;;)
-      {
-        size_t const n = std::strcspn (part, "\\/");
-        append_canonical (part, n, known_section_part (part, n), out);
-        if (part[n] == '\0')
-          return;
-        out += part[n];
-        part += n + 1;
-      }
+    const char *const canonical = canonical_section_name (name, out);
+    if (canonical != out.c_str ())
+      out = canonical;
   }
 
   void
   canonical_key (const char *name, std::string &out)
   {
-    out.clear ();
-    size_t const n = std::strlen (name);
-    append_canonical (name, n, known_key_part (name, n), out);
+    const char *const canonical = canonical_key_name (name, out);
+    if (canonical != out.c_str ())
+      out = canonical;
   }
 }

@@ -87,6 +87,9 @@ namespace zolm
   /// lower case otherwise. Into @a out, reusing its buffer.
   void canonical_section (const char *name, std::string &out);
   void canonical_key (const char *name, std::string &out);
+  /// The same without a copy: the table's own text, or @a buffer filled.
+  const char *canonical_section_name (const char *name, std::string &buffer);
+  const char *canonical_key_name (const char *name, std::string &buffer);
 }
 
 #endif

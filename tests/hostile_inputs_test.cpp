@@ -41,6 +41,14 @@ namespace
     return args;
   }
 
+  Strings repeated_args (size_t n, const std::string &arg)
+  {
+    Strings args = { "server" };
+    for (size_t i = 1; i < n; ++i)
+      args.push_back (arg);
+    return args;
+  }
+
   std::string many_options ()
   {
     // 4094 characters: the longest line the settings accept.
@@ -134,6 +142,12 @@ namespace
       { { "ZOLM_CONFIG_PATH", "/cfg/$" + std::string (5000, 'N') } }, { "server" }, -1 },
     { "argument_with_5000_character_dollar_name", [] { return std::string (ns); }, {},
       { "server", "$" + std::string (5000, 'N') }, -1 },
+    { "ten_thousand_unpartnered_quotes", [] { return std::string (ns); }, {},
+      repeated_args (10000, "O'Brien\"x\\"), plain + 9999 },
+    { "argument_of_a_mebibyte_of_quotes", [] { return std::string (ns); }, {},
+      { "server", std::string (1 << 20, '\'') }, plain + 1 },
+    { "dollar_name_joined_across_quotes", [] { return std::string (ns); }, {},
+      { "server", "$" + repeated (1100, [] (size_t) { return std::string ("NNNN''"); }) }, -1 },
   };
 
   double seconds_since (std::chrono::steady_clock::time_point start)

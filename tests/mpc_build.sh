@@ -50,10 +50,13 @@ head -n 2 "$work/consumer.out" | tr '\n' ' ' | grep -q '^server -ORBInitRef $' |
   echo "unexpected vector:"; cat "$work/consumer.out"; exit 1; }
 
 (cd "$tree" && perl "$mwc" -type vs2019 zolm_tao_cfg.mwc >/dev/null)
-for f in 'optionbuilder\Zolm_Tao_Cfg.cpp' 'optionbuilder\ZolmUtilityClasses.cpp' 'optionbuilder\DllMain.cpp'; do
-  grep -qF "<ClCompile Include=\"$f\">" "$tree/zolm_tao_cfg.vcxproj" || {
-    echo "zolm_tao_cfg.vcxproj does not compile $f"; exit 1; }
-done
+vs_compiles () { # project file, source path
+  grep -qF "<ClCompile Include=\"$(printf '%s' "$2" | tr / '\\')\">" "$tree/$1" || {
+    echo "$1 does not compile $2"; exit 1; }
+}
+for f in $(cd "$tree" && ls optionbuilder/*.cpp); do vs_compiles zolm_tao_cfg.vcxproj "$f"; done
+vs_compiles zolm_tao_args.vcxproj tools/LocalAddresses_windows.cpp
+grep -qF '<ResourceCompile Include="tools\zolm-tao-args.rc" />' "$tree/zolm_tao_args.vcxproj"
 grep -q '<LanguageStandard>stdcpp17</LanguageStandard>' "$tree/zolm_tao_cfg.vcxproj"
 test -f "$tree/zolm_tao_cfg.sln" && test -f "$tree/zolm_hostutil.vcxproj" && test -f "$tree/zolm_tao_args.vcxproj"
 echo "MPC workspace and consumer built and ran; Visual Studio 2019 projects generated"

@@ -3,12 +3,12 @@
 // for another process's.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
-#include "ace/ACE.h"
 #include "ace/CDR_Stream.h"
 #include "ace/INET_Addr.h"
 #include "ace/Message_Block.h"
@@ -41,8 +41,10 @@ namespace
   public:
     explicit HeldPort (const char *address = "127.0.0.1")
     {
-      ACE_INET_Addr where (static_cast<u_short> (0), address);
-      if (acceptor_.open (where, 0, where.get_type ()) != 0)
+      // Checked: an address ACE cannot read would leave every address.
+      ACE_INET_Addr where;
+      if (where.set (static_cast<u_short> (0), address) != 0
+          || acceptor_.open (where, 0, where.get_type ()) != 0)
         throw std::runtime_error (std::string ("cannot listen on ") + address);
       ACE_INET_Addr bound;
       acceptor_.get_local_addr (bound);
@@ -58,6 +60,20 @@ namespace
     ACE_SOCK_Acceptor acceptor_;
     unsigned port_ = 0;
   };
+
+  /// Whether this host can listen on ::1 (build containers may have no IPv6).
+  bool has_ipv6_loopback ()
+  {
+    try
+      {
+        HeldPort ipv6 ("::1");
+        return true;
+      }
+    catch (const std::runtime_error &)
+      {
+        return false;
+      }
+  }
 
   /// A port nothing listens on: taken from the system, then released.
   unsigned closed_port ()
@@ -404,15 +420,18 @@ TEST_F (Probe, TakesNoLongerThanTheSumOfItsTimeouts)
   double const took =
     std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
   EXPECT_EQ (r.status, 1) << r.out << r.err;
-  // Three probes of 0.4 s; the start of the process is in the figure too.
+  // Three probes of 0.4 s, and the start of the process, which sanitizer
+  // and valgrind runs slow down (ZOLM_TEST_SLOWDOWN).
+  const char *slowdown = std::getenv ("ZOLM_TEST_SLOWDOWN");
+  double const start_up = 0.3 * (slowdown ? std::atof (slowdown) : 1.0);
   EXPECT_GE (took, 0.4);
-  EXPECT_LT (took, 1.2 + 0.3);
+  EXPECT_LT (took, 1.2 + start_up);
 }
 
 TEST_F (Probe, ReachesANamingServiceAtAnIPv6Address)
 {
-  if (!ACE::ipv6_enabled ())
-    GTEST_SKIP () << "ACE finds no IPv6 here (wine)";
+  if (!has_ipv6_loopback ())
+    GTEST_SKIP () << "no IPv6 loopback here";
   Peer peer (Behaviour::LOCATE_REPLY, OBJECT_HERE, "::1");
   std::string const port = std::to_string (peer.port ());
   ToolRun const r = probe ("[::1]", port, { "-p", "0" }, "[::1]");
@@ -420,6 +439,17 @@ TEST_F (Probe, ReachesANamingServiceAtAnIPv6Address)
   EXPECT_EQ (r.out, "NameService at [::1]:" + port + ": answered: object here\n"
                     "endpoint iiop://[::1]:0: ::1 is this host's; port 0: the system picks "
                     "a free port\n");
+}
+
+TEST_F (Probe, SaysWhichAddressANamedHostHas)
+{
+  Peer peer (Behaviour::LOCATE_REPLY);
+  std::string const port = std::to_string (peer.port ());
+  ToolRun const r = probe ("localhost", port, { "-p", "0" });
+  EXPECT_EQ (r.status, 0) << r.out << r.err;
+  EXPECT_EQ (line_of (r.out, "NameService at "),
+             "NameService at localhost:" + port + ": answered: object here (localhost is "
+                                                  "127.0.0.1)");
 }
 
 TEST_F (Probe, SaysWhenTheReferenceUsesTheCorbalocDefaultPort)
@@ -467,8 +497,8 @@ TEST_P (ProbeEndpoint, SaysWhetherTheOrbCanListenThere)
   // one would be bound, and not on loopback.
   if (c.listen == "192.0.2.1" && is_local_address (c.listen))
     GTEST_SKIP () << "192.0.2.1 is an address of this host";
-  if (c.listen.compare (0, 1, "[") == 0 && !ACE::ipv6_enabled ())
-    GTEST_SKIP () << "ACE finds no IPv6 here (wine)";
+  if (c.listen == "[::1]" && !has_ipv6_loopback ())
+    GTEST_SKIP () << "no IPv6 loopback here";
   Peer naming (Behaviour::LOCATE_REPLY);
   HeldPort held;
   std::string const held_port = std::to_string (held.port ());
@@ -517,6 +547,9 @@ INSTANTIATE_TEST_SUITE_P (
     EndpointCase{ "PortHeldOnIPv4IsFreeOnIPv6", "[::1]", false, "held", "", 0,
                   "endpoint iiop://[::1]:HELD: ::1 is this host's; port HELD can be bound "
                   "now" },
+    EndpointCase{ "HostName", "localhost", false, "free", "", 0,
+                  "endpoint iiop://localhost:FREE: localhost is 127.0.0.1, this host's; port "
+                  "FREE can be bound now" },
     EndpointCase{ "IPv6WithoutBrackets", "::1", false, "free", "", 1,
                   "endpoint iiop://::1:FREE: cannot be read: an IPv6 address needs brackets: "
                   "iiop://[ADDRESS]:PORT" },

@@ -143,21 +143,23 @@ TEST_F (Tool, JsonAndLineAreFixedTexts)
   json.insert (json.end (), call.begin (), call.end ());
   line.insert (line.end (), call.begin (), call.end ());
 
-  ToolRun const j = run_tool (json, env);
+  // The library joins ZOLM_CONFIG_PATH and the file name with the
+  // platform's separator.
   std::string const json_separator = separator == "/" ? "/" : "\\\\";
+  ToolRun const j = run_tool (json, env);
   EXPECT_EQ (j.status, 0) << j.err;
   EXPECT_EQ (j.out, "[\"server\", \"a\\u0001b\", \"C:\\\\dir\", \"-ORBInitRef\", "
                     "\"NameService=corbaloc:iiop:ns.example:2809/NameService\", "
                     "\"-ORBEndpoint\", \"iiop://127.0.0.1:9100\", \"-ORBSvcConf\", "
-                    "\"/etc/zolm\\\\conf" + json_separator
-                    + "svc.conf\", \"-ORBSvcConfDirective\", "
+                    "\"/etc/zolm\\\\conf" + json_separator + "svc.conf\", \"-ORBSvcConfDirective\", "
                     "\"static Resource_Factory \\\"-ORBFlushingStrategy blocking\\\"\", "
                     "\"-ORBId\", \"caf\xc3\xa9\"]\n");
 
   ToolRun const l = run_tool (line, env);
   EXPECT_EQ (l.status, 0) << l.err;
   EXPECT_EQ (l.out, " -ORBInitRef NameService=corbaloc:iiop:ns.example:2809/NameService "
-                    "-ORBEndpoint iiop://127.0.0.1:9100  -ORBSvcConf /etc/zolm\\conf" + separator + "svc.conf "
+                    "-ORBEndpoint iiop://127.0.0.1:9100  -ORBSvcConf /etc/zolm\\conf" + separator
+                    + "svc.conf "
                     "-ORBSvcConfDirective \"static Resource_Factory \\\"-ORBFlushingStrategy "
                     "blocking\\\"\" -ORBId caf\xc3\xa9\n");
 }
@@ -226,17 +228,19 @@ namespace
   {
     for (size_t at; (at = text.find ("{file}")) != std::string::npos;)
       text.replace (at, 6, file);
-    for (size_t at; (at = text.find ("{conf}")) != std::string::npos;)
-      text.replace (at, 6, examples + "/etc/conf");
-    for (size_t at; (at = text.find ("{/}")) != std::string::npos;)
-      text.replace (at, 3, separator);
+    // A path the library joined: with the platform's separator.
+    for (size_t at; (at = text.find ("{conf}/")) != std::string::npos;)
+      text.replace (at, 7, examples + "/etc/conf" + separator);
+    for (size_t at; (at = text.find ("{host}")) != std::string::npos;)
+      text.replace (at, 6, ZolmCommonUtils::hostname ());
     return text;
   }
 
   const char command_line[] = "the command line (the server's own argument)";
 
   /// A call to explain: its rows and sentences; {file} is the settings
-  /// file, {conf} ZOLM_CONFIG_PATH, {/} the separator the library joins with.
+  /// file, {conf}/ ZOLM_CONFIG_PATH and the separator the library joins
+  /// with, {host} the local host name.
   struct ExplainCase
   {
     const char *name;
@@ -257,12 +261,21 @@ namespace
           "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
         { "-ORBEndpoint", "iiop://127.0.0.1:9100",
           "address from {file}:5 [NameService] ListenIpAddrs, port from the command line (-p)" },
-        { "-ORBSvcConf", "{conf}{/}svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" },
+        { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" },
         { "-", "-ORBNodelay 1 -ORBId x", "{file}:8 [ORB] orbext" } },
       { "{file}:4 [NameService]: ListenAllIp is empty, so it is off.",
         "{file}:7 [ORB]: UseIp = \"Enable\" is off: only the exact text \"enable\" switches "
         "it on.",
         "{file}:10 [Debug]: DebugLevel is empty, so there are no debug options." } },
+    { "names_in_other_letter_cases", "[nameservice]\nHOSTNAME=ns\nPort=900\n[orb]\nuseip=Enable\n",
+      { "-p", "0" },
+      { { "-ORBInitRef", "NameService=corbaloc:iiop:ns:900/NameService",
+          "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
+        { "-ORBEndpoint", "iiop://{host}:0",
+          "address from the local host name {host}, port from the command line (-p)" },
+        { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" } },
+      { "{file}:5 [ORB]: useip = \"Enable\" is off: only the exact text \"enable\" switches "
+        "it on." } },
     { "secure_half_by_its_service_configuration", "",
       { "-p", "9100", "--ssl-port", "9101", "-s", "svc_ssl_half.conf" },
       { { "-ORBInitRef", "NameService=corbaloc:iiop:127.0.0.1:2809/NameService",
@@ -271,7 +284,7 @@ namespace
         { "-ORBEndpoint", "iiop://127.0.0.1:9100/ssl_port=9101",
           "address from {file}:6 [NameService] ListenIpAddrs, port from the command line "
           "(-p), SSL port from --ssl-port" },
-        { "-ORBSvcConf", "{conf}{/}svc_ssl_half.conf", "ZOLM_CONFIG_PATH and -s svc_ssl_half.conf" },
+        { "-ORBSvcConf", "{conf}/svc_ssl_half.conf", "ZOLM_CONFIG_PATH and -s svc_ssl_half.conf" },
         { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
       { "{file}:8 [NameService]: sslport = \"2810\" is not used: half secure, the Naming "
         "Service is reached over IIOP on port.",
@@ -281,9 +294,9 @@ namespace
       { "--ssl-port", "9101", "-s", "absent.conf" },
       { { "-ORBInitRef", "NameService=corbaloc:iiop:127.0.0.1:2809/NameService",
           "host from {file}:4 [NameService] hostname, port from {file}:5 [NameService] port; "
-          "iiop: the service configuration {conf}{/}absent.conf cannot be opened, which counts "
+          "iiop: the service configuration {conf}/absent.conf cannot be opened, which counts "
           "as half secure" },
-        { "-ORBSvcConf", "{conf}{/}absent.conf", "ZOLM_CONFIG_PATH and -s absent.conf" },
+        { "-ORBSvcConf", "{conf}/absent.conf", "ZOLM_CONFIG_PATH and -s absent.conf" },
         { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
       { "{file}:6 [NameService]: ListenIpAddrs = \"127.0.0.1\" is not used: no listen port "
         "is given (-p).",
@@ -299,7 +312,7 @@ namespace
         { "-ORBEndpoint", "iiop://127.0.0.1:9100/ssl_port=9101",
           "address from {file}:6 [NameService] ListenIpAddrs, port from the command line "
           "(-p), SSL port from --ssl-port" },
-        { "-ORBSvcConf", "{conf}{/}svc_ssl.conf", "ZOLM_CONFIG_PATH and -s svc_ssl.conf" },
+        { "-ORBSvcConf", "{conf}/svc_ssl.conf", "ZOLM_CONFIG_PATH and -s svc_ssl.conf" },
         { "-ORBDottedDecimalAddresses", "1", "{file}:14 [ORB] UseIp" } },
       { "{file}:5 [NameService]: port = \"2809\" is not used: fully secure, the Naming Service "
         "is reached over SSLIOP on sslport.",
@@ -563,10 +576,14 @@ namespace
     { "after_a_header_without_bracket",
       std::string (header_without_bracket) + port_out_of_range + switch_capitalised,
       { { 1, "error" }, { 3, "error" }, { 5, "warning" } }, "2 errors, 1 warning" },
+    { "keys_below_a_header_without_bracket", "[NameService\nport=70000\nsslport=2810\n",
+      { { 1, "error" }, { 2, "error" } }, "2 errors, 0 warnings" },
     { "keys_below_a_miscased_section",
       "[nameservice]\nport=70000\nListenIpAddrs=203.0.113.7\n[ORB]\nUseIP=yes\n",
       { { 1, "warning" }, { 2, "error" }, { 3, "error" }, { 5, "warning" }, { 5, "warning" } },
       "2 errors, 3 warnings" },
+    { "two_spellings_of_one_section", std::string (switch_capitalised) + miscased_section,
+      { { 2, "warning" }, { 3, "warning" } }, "0 errors, 2 warnings" },
     { "warnings_only", std::string (miscased_key) + switch_capitalised,
       { { 2, "warning" }, { 4, "warning" } }, "0 errors, 2 warnings" },
   };
@@ -658,6 +675,7 @@ namespace
     { "plain_zero", "-p", "0", true },
     { "plain_highest", "-p", "65535", true },
     { "plain_leading_zeros", "-p", "09100", true },
+    { "plain_many_leading_zeros", "-p", "000000000000009100", true },
     { "secure_zero", "--ssl-port", "0", true },
     { "secure_highest", "--ssl-port", "65535", true },
     { "plain_letters", "-p", "abc", false },

@@ -1,6 +1,7 @@
 #!/bin/sh
 # zolm-tao-args under valgrind on the examples and on hostile settings
-# files: the tool may print a vector (0) or report a null result (1), but
+# files, also with --check and --explain: the tool may print a vector (0) or
+# report a null result or an error (1), but
 # valgrind must find no error and nothing definitely or indirectly lost.
 set -eu
 tool=$1 examples=$(cd "$2" && pwd)
@@ -32,8 +33,13 @@ run () {
 run -p 9100 -- server -x
 run -c "$examples/etc/conf/tao_ssl.cfg" -p 9100 --ssl-port 9101 -s svc_ssl_half.conf
 run -c "$examples/etc/conf/tao_ssl.cfg" -p 9100 --ssl-port 9101 -s svc_ssl.conf
+# The examples' endpoints and Naming Service are all on loopback.
+run --probe --timeout 0.5 -p 0
+run --probe --json --timeout 0.5 -c "$examples/etc/conf/tao_ssl.cfg" -p 0 --ssl-port 0 -s svc_ssl.conf
 for f in "$work"/*.cfg; do
   run -c "$f" -p 9100 -- server
   run -c "$f" -p 9100 --ssl-port 9101 -- server
+  run --check -c "$f" -p 9100
+  run --explain -c "$f" -p 9100 -- server
 done
 ZOLM_TAO_DEBUG_QELD=1 run -p 9100 -- '$HOME' "\$$(head -c 5000 /dev/zero | tr '\0' N)"

@@ -66,6 +66,9 @@ namespace
     /// Which reference the vector holds, for the settings it leaves unused.
     void reference_was (bool ssliop) { ssliop_ = ssliop; }
 
+    /// The service configuration the vector names.
+    void service_configuration_is (const std::string &path) { svc_path_ = path; }
+
     void unused (Explanation &out) const
     {
       bool const secure = call_.secure && on (zolm::NS_SSL);
@@ -98,14 +101,8 @@ namespace
       if (call_.svc_conf.empty ())
         return std::string ("the default ") + zolm::default_secure_svc_conf
                + " counts as half secure";
-      // Joined as the library joins it.
-#if defined(_WIN32)
-      const char separator[] = "\\";
-#else
-      const char separator[] = "/";
-#endif
-      std::string const path =
-        ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH") + separator + call_.svc_conf;
+      // The path the library tried is the vector's own.
+      std::string const &path = svc_path_;
       if (std::FILE *f = std::fopen (path.c_str (), "r"))
         {
           std::fclose (f);
@@ -153,6 +150,7 @@ namespace
     const SettingsFile &file_;
     const CallShape &call_;
     bool ssliop_ = false;
+    std::string svc_path_;
   };
 }
 
@@ -175,6 +173,12 @@ explain (const std::vector<std::string> &vector, size_t caller_count,
       }
     return false;
   };
+  for (size_t s = i; s + 1 < vector.size (); ++s)
+    if (vector[s] == "-ORBSvcConf")
+      {
+        x.service_configuration_is (vector[s + 1]);
+        break;
+      }
   if (i + 1 < vector.size () && vector[i] == "-ORBInitRef")
     {
       x.reference_was (vector[i + 1].find ("corbaloc:ssliop:") != std::string::npos);

@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
-#include <windows.h>
+#  include <io.h>
+#  include <windows.h>
 #else
-#include <sys/ioctl.h>
-#include <unistd.h>
+#  include <sys/ioctl.h>
+#  include <unistd.h>
 #endif
 
 namespace
@@ -122,14 +123,10 @@ output_width ()
         return static_cast<size_t> (n);
     }
 #if defined(_WIN32)
-  // Fails when standard output is not a console.
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (::GetConsoleScreenBufferInfo (::GetStdHandle (STD_OUTPUT_HANDLE), &info))
-    {
-      int const n = info.srWindow.Right - info.srWindow.Left + 1;
-      if (n > 0)
-        return static_cast<size_t> (n);
-    }
+  CONSOLE_SCREEN_BUFFER_INFO console;
+  if (::_isatty (1)
+      && ::GetConsoleScreenBufferInfo (::GetStdHandle (STD_OUTPUT_HANDLE), &console))
+    return static_cast<size_t> (console.srWindow.Right - console.srWindow.Left + 1);
 #else
   winsize size;
   if (::isatty (1) && ::ioctl (1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)

@@ -37,8 +37,10 @@ namespace
           }
         found.reset ();
         do
+#if defined (ACE_HAS_IPV6)
           // The IPv6 lookup gives the IPv4 addresses again, mapped.
           if (family == AF_INET || !found.is_ipv4_mapped_ipv6 ())
+#endif
             // From the socket address alone: a copy would start over at the first.
             answer.addresses.emplace_back (static_cast<const sockaddr_in *> (found.get_addr ()),
                                            found.get_size ());

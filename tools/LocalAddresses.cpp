@@ -1,4 +1,7 @@
 // getifaddrs: the POSIX systems.
+// A build that takes the whole directory compiles both files; each is
+// empty on the other platforms.
+#if !defined(_WIN32)
 #include "LocalAddresses.h"
 
 #include <algorithm>
@@ -75,3 +78,5 @@ local_addresses ()
   ::freeifaddrs (list);
   return out;
 }
+
+#endif

@@ -1,4 +1,7 @@
 // GetAdaptersAddresses: Windows.
+// A build that takes the whole directory compiles both files; each is
+// empty on the other platforms.
+#if defined(_WIN32)
 #include "LocalAddresses.h"
 
 #include <algorithm>
@@ -117,3 +120,5 @@ local_addresses ()
   });
   return out;
 }
+
+#endif

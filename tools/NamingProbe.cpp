@@ -60,7 +60,8 @@ namespace
   {
     std::string out;
     for (size_t i = 0; i < key.size (); ++i)
-      if (key[i] == '%' && i + 2 < key.size () && std::isxdigit (static_cast<unsigned char> (key[i + 1]))
+      if (key[i] == '%' && i + 2 < key.size ()
+          && std::isxdigit (static_cast<unsigned char> (key[i + 1]))
           && std::isxdigit (static_cast<unsigned char> (key[i + 2])))
         {
           out += static_cast<char> (std::stoi (key.substr (i + 1, 2), 0, 16));
@@ -247,10 +248,11 @@ namespace
       int const error = errno;
       std::string const so_far (sent_before, before);
       std::string const all = so_far + std::string (into, got);
-      bool const giop_so_far = std::memcmp (all.data (), magic, std::min<size_t> (all.size (), 4)) == 0;
+      bool const giop_so_far =
+        std::memcmp (all.data (), magic, std::min<size_t> (all.size (), 4)) == 0;
       if (!giop_so_far)
-        finish (false, "not-giop", "connected" + resolved () + ", but not a GIOP peer: it answered "
-                                     + shown (all.data (), all.size ())
+        finish (false, "not-giop", "connected" + resolved ()
+                                     + ", but not a GIOP peer: it answered " + shown (all.data (), all.size ())
                                      + "; is this the Naming Service's port?");
       else if (n == 0 || error == ECONNRESET)
         closed (!all.empty ());
@@ -269,7 +271,7 @@ namespace
       ACE_Message_Block block (header_size + body_read_limit + ACE_CDR::MAX_ALIGNMENT);
       ACE_CDR::mb_align (&block);
       size_t got = 0;
-      if (!receive (stream, block.wr_ptr (), header_size, got, 0, 0))
+      if (!receive (stream, block.wr_ptr (), header_size, got, "", 0))
         return found_;
       block.wr_ptr (header_size);
 
@@ -307,7 +309,7 @@ namespace
                          + std::to_string (type) + " instead of a LocateReply");
 
       size_t const body = std::min<size_t> (size, body_read_limit);
-      if (!receive (stream, block.wr_ptr (), body, got, block.rd_ptr (), header_size))
+      if (body > 0 && !receive (stream, block.wr_ptr (), body, got, block.rd_ptr (), header_size))
         return found_;
       block.wr_ptr (body);
       ACE_InputCDR in (&block, flags & 1);

@@ -1,33 +1,13 @@
 #include "Probe.h"
 
-#include <cstdio>
-
 #include "ace/Signal.h"
 
 #include "EndpointProbe.h"
+#include "JsonText.h"
 #include "NamingProbe.h"
 
 namespace
 {
-  std::string json_text (const std::string &text)
-  {
-    std::string out = "\"";
-    for (unsigned char c : text)
-      {
-        if (c == '"' || c == '\\')
-          out += '\\', out += static_cast<char> (c);
-        else if (c < 0x20 || c == 0x7f)
-          {
-            char buf[8];
-            std::snprintf (buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-          }
-        else
-          out += static_cast<char> (c);
-      }
-    return out + "\"";
-  }
-
   ProbeFinding probe_reference (const std::string &reference, const ACE_Time_Value &timeout)
   {
     CorbalocAddress address;
@@ -98,10 +78,10 @@ run_probes (const std::vector<std::string> &vector, const ACE_Time_Value &timeou
           out << f.subject << ": " << f.text << '\n';
           continue;
         }
-      out << (i ? ",\n " : "\n ") << "{\"probe\": " << json_text (f.subject)
+      out << (i ? ",\n " : "\n ") << "{\"probe\": " << json_string (f.subject)
           << ", \"ok\": " << (f.ok ? "true" : "false") << ", \"result\": "
-          << json_text (f.result) << ", \"address\": " << json_text (f.address)
-          << ", \"port\": " << f.port << ", \"finding\": " << json_text (f.text) << "}";
+          << json_string (f.result) << ", \"address\": " << json_string (f.address)
+          << ", \"port\": " << f.port << ", \"finding\": " << json_string (f.text) << "}";
     }
   if (json)
     out << (found.empty () ? "]\n" : "\n]\n");

@@ -5,19 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-
-#include "Zolm_Tao_Cfg.h"
 
 #include "Explain.h"
 #include "ExplainLayout.h"
+#include "JsonText.h"
 #include "LibraryCall.h"
 #include "Probe.h"
 #include "SettingsCheck.h"
@@ -46,7 +42,10 @@ namespace
     "                 each listen endpoint's ports, one line per probe (with\n"
     "                 --json: a JSON array); no ORB is started\n"
     "  --timeout S    time each probe may take, in seconds (default: 2)\n"
-    "  -c FILE        settings file (default: $ZOLM_ROOT/etc/conf/tao.cfg)\n"
+    "  -c FILE        settings file (default: ";
+  // The default settings path goes between the two.
+  const char help_after_default[] =
+    ")\n"
     "  -p PORT        listen port, 0 to 65535 (default: none; with --ssl-port: 0)\n"
     "  -s SVCCONF     service configuration file below ZOLM_CONFIG_PATH\n"
     "  --ssl-port N   use the secure entry, listening for SSL on port N (0 to 65535)\n"
@@ -88,11 +87,12 @@ namespace
   int port_value (const char *option, const std::string &text)
   {
     long value = 0;
-    bool digits = !text.empty () && text.size () <= 10;
+    bool digits = !text.empty ();
     for (char c : text)
       {
         digits = digits && c >= '0' && c <= '9';
-        if (digits)
+        // Past the highest port it stays past it: no overflow on long text.
+        if (digits && value <= 65535)
           value = value * 10 + (c - '0');
       }
     if (!digits || value > 65535)
@@ -217,25 +217,6 @@ namespace
     return ::call_library (call);
   }
 
-  std::string json_string (const std::string &text)
-  {
-    std::string out = "\"";
-    for (unsigned char c : text)
-      {
-        if (c == '"' || c == '\\')
-          out += '\\', out += static_cast<char> (c);
-        else if (c < 0x20 || c == 0x7f)
-          {
-            char buf[8];
-            std::snprintf (buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-          }
-        else
-          out += static_cast<char> (c);
-      }
-    return out + "\"";
-  }
-
   void print (std::ostream &out, const Finding &f)
   {
     out << f.where;
@@ -271,7 +252,7 @@ main (int argc, char *argv[])
     }
   catch (const CLI::CallForHelp &)
     {
-      std::cout << usage << "\n" << help;
+      std::cout << usage << "\n" << help << zolm::default_settings_path << help_after_default;
       return 0;
     }
   catch (const CLI::CallForVersion &e)
