@@ -7,6 +7,8 @@
 # already holds a complete build.
 #
 #   sh cmake/build-ace-mingw.sh PREFIX
+#
+# ZOLM_ACE_JOBS sets make's parallel jobs (default: every core).
 set -eu
 if [ $# -ne 1 ] || [ -z "$1" ]; then
   echo "usage: $0 PREFIX" >&2
@@ -38,23 +40,26 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   updated=no
 fi
 
-# Source entries beside every binary entry that has none.
+# Source entries, made from the binary ones when there are none at all;
+# with some, their lists may only be stale.
 if ! apt-cache showsrc --only-source ace 2>/dev/null | grep -q '^Package: ace$'; then
-  src=/etc/apt/sources.list.d/zolm-deb-src.sources
-  : > "$src.new"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && [ "$f" != "$src" ] || continue
-    # One stanza at a time, "Types: deb" made "Types: deb-src".
-    awk 'BEGIN { RS = ""; ORS = "\n\n" }
-         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && !/deb-src/ {
-           sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >> "$src.new"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list \
-      > /etc/apt/sources.list.d/zolm-deb-src.list
+  if ! grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
+       /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
+    src=/etc/apt/sources.list.d/zolm-deb-src.sources
+    : > "$src.new"
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      # One stanza at a time, "Types: deb" made "Types: deb-src".
+      awk 'BEGIN { RS = ""; ORS = "\n\n" }
+           /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
+             sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >> "$src.new"
+    done
+    mv "$src.new" "$src"
+    if [ -f /etc/apt/sources.list ]; then
+      sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list \
+        > /etc/apt/sources.list.d/zolm-deb-src.list
+    fi
   fi
-  mv "$src.new" "$src"
-  updated=no
   update
 fi
 
