@@ -18,7 +18,8 @@ target=i686-w64-mingw32
 jobs=${ZOLM_ACE_JOBS:-$(nproc)}
 
 complete () {
-  test -f "$prefix/include/ace/ACE.h" && test -f "$prefix/include/ace/config.h" &&
+  test -f "$prefix/include/ace/ACE.h" &&
+    grep -q '^#define ACE_HAS_IPV6 1' "$prefix/include/ace/config.h" 2>/dev/null &&
     test -f "$prefix/lib/libACE.dll.a" && test -f "$prefix/lib/pkgconfig/ACE.pc" &&
     { test -f "$prefix/lib/libACE.dll" || test -f "$prefix/bin/libACE.dll"; }
 }
@@ -76,8 +77,14 @@ ACE_ROOT=$(find "$work" -maxdepth 1 -type d -name 'ace-*' | head -n 1)
 export ACE_ROOT MPC_ROOT="$ACE_ROOT/MPC"
 echo "ACE source: $ACE_ROOT"
 
-# config-win32.h selects MinGW-w64 and defines __ACE_INLINE__ itself.
-echo '#include "ace/config-win32.h"' > "$ACE_ROOT/ace/config.h"
+# config-win32.h selects MinGW-w64 and defines __ACE_INLINE__ itself. IPv6
+# as in Debian's own ACE, in config.h as Debian has it: the library and its
+# users must agree, ACE_INET_Addr's size depends on it.
+cat > "$ACE_ROOT/ace/config.h" <<'EOF'
+#define ACE_HAS_IPV6 1
+#define ACE_USES_IPV4_IPV6_MIGRATION 1
+#include "ace/config-win32.h"
+EOF
 cat > "$ACE_ROOT/include/makeinclude/platform_macros.GNU" <<EOF
 debug = 0
 optimize = 1

@@ -1,9 +1,9 @@
 #!/bin/sh
 # The whole test suite: the tests, the Debian packages, the MPC build, the
-# tests under ASan and UBSan, valgrind
-# on the tests and the tool, a bounded fuzz run, the benchmark built, and
-# the Windows builds (32-bit compiled, 64-bit host utilities run under
-# wine). Run from the source directory; ZOLM_FUZZ_SECONDS sets the fuzz run.
+# tests under ASan and UBSan, valgrind on the tests and the tool, a bounded
+# fuzz run, the benchmark built, and the 32-bit Windows build with its
+# tests under wine. Run from the source directory; ZOLM_FUZZ_SECONDS sets
+# the fuzz run, ZOLM_ACE_MINGW_PREFIX where ACE for Windows is kept.
 set -eu
 jobs=$(nproc)
 fuzz_seconds=${ZOLM_FUZZ_SECONDS:-120}
@@ -65,16 +65,14 @@ cmake --build build-bench -j"$jobs"
 build-bench/bench/zolm_bench --benchmark_repetitions=1 --benchmark_min_time=0.01 \
   --benchmark_filter='Warm|First' >/dev/null
 
-step "Windows, 32-bit: the Windows-only code, warnings as errors"
-cmake -S . -B build-mingw32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-  -DZOLM_HOSTUTIL_ONLY=ON -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build-mingw32 -j"$jobs"
-
-step "Windows, 64-bit: host utility tests under wine"
-cmake -S . -B build-mingw64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-  -DZOLM_HOSTUTIL_ONLY=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build-mingw64 -j"$jobs"
-sh tests/wine_run.sh build-mingw64/tests/zolm_hostutil_tests.exe build-mingw64/hostutil
+step "Windows, 32-bit: ACE cross-built, the DLLs, the tool and the tests under wine"
+# The ACE prefix is kept between runs; an existing complete one is reused.
+ace_prefix=${ZOLM_ACE_MINGW_PREFIX:-$PWD/build-ace-mingw}
+sh cmake/build-ace-mingw.sh "$ace_prefix"
+cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DCMAKE_PREFIX_PATH="$ace_prefix" -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build build-win32 -j"$jobs"
+ctest --test-dir build-win32 --output-on-failure -j"$jobs"
 
 # Any failing step has ended the script already (set -e).
 printf '\n=== all passed\nsteps: %d passed, 0 failed\n' "$((steps))"
