@@ -18,7 +18,7 @@ namespace
 }
 
 std::string
-ZolmCodePage::narrow_from_utf8 (const std::string &utf8)
+ZolmCodePage::narrow_from_utf8 (std::string utf8)
 {
   UINT const page = ::GetACP ();
   if (page == CP_UTF8 || utf8.empty ())
@@ -39,7 +39,7 @@ ZolmCodePage::narrow_from_utf8 (const std::string &utf8)
 }
 
 std::string
-ZolmCodePage::utf8_from_narrow (const std::string &narrow)
+ZolmCodePage::utf8_from_narrow (std::string narrow)
 {
   UINT const page = ::GetACP ();
   if (page == CP_UTF8 || narrow.empty ())
@@ -57,13 +57,13 @@ ZolmCodePage::utf8_from_narrow (const std::string &narrow)
 #else
 
 std::string
-ZolmCodePage::narrow_from_utf8 (const std::string &utf8)
+ZolmCodePage::narrow_from_utf8 (std::string utf8)
 {
   return utf8;
 }
 
 std::string
-ZolmCodePage::utf8_from_narrow (const std::string &narrow)
+ZolmCodePage::utf8_from_narrow (std::string narrow)
 {
   return narrow;
 }

@@ -8,13 +8,16 @@
 
 namespace ZolmCodePage
 {
+  // By value: elsewhere than on Windows they hand their argument back, and a
+  // call on every TAO_init should cost no copy.
+
   /// @a utf8 in the process's ANSI code page (unchanged on the UTF-8 code
   /// page); empty when that code page cannot represent it.
-  std::string narrow_from_utf8 (const std::string &utf8);
+  std::string narrow_from_utf8 (std::string utf8);
 
   /// @a narrow, in the process's ANSI code page, as UTF-8 (unchanged on
   /// the UTF-8 code page).
-  std::string utf8_from_narrow (const std::string &narrow);
+  std::string utf8_from_narrow (std::string narrow);
 }
 
 #endif

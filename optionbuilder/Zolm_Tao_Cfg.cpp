@@ -124,27 +124,35 @@ namespace
   // element the splitter would misread goes in quotes, whole: one with an
   // unpartnered quote, and a first one starting with '#' (a comment to the
   // splitter). False when a '$' name is too long to substitute.
-  bool append_callers (std::string &command, char *argv[])
+  bool append_callers (std::string &command, char *argv[], size_t room_after)
   {
+    command.reserve (room_after + 256);
     if (argv == 0 || argv[0] == 0)
       return true;
-    if (!zolm::substitutable (argv))
-      return false;
     for (char **arg = argv; *arg != 0; ++arg)
       {
-        char *substituted = 0;
+        // Most elements hold neither a '$' nor a quote, and go in as they
+        // stand.
         const char *text = *arg;
-        if (std::strchr (text, '$') != 0)
+        size_t length = std::strlen (text);
+        const char *special = std::strpbrk (text, "$'\"");
+        bool quote = special != 0 && *special != '$';
+        char *substituted = 0;
+        if (special != 0 && std::strchr (special, '$') != 0)
           {
+            if (!zolm::substitutable (text))
+              return false;
             substituted = ACE_OS::strenvdup (text);
             if (substituted == 0)
               return false;
             text = substituted;
+            length = std::strlen (text);
+            quote = std::strpbrk (text, "'\"") != 0;
           }
-        if (unpartnered_quote (text) || (arg == argv && text[0] == '#'))
-          append_quoted (command, text, std::strlen (text));
+        if ((quote && unpartnered_quote (text)) || (arg == argv && text[0] == '#'))
+          append_quoted (command, text, length);
         else
-          command += text;
+          command.append (text, length);
         command += ' ';
         ACE_OS::free (substituted);
       }
@@ -267,8 +275,7 @@ namespace
     append (line, orbext);
 
     std::string command;
-    command.reserve (256 + line.size ());
-    if (!append_callers (command, argv))
+    if (!append_callers (command, argv, line.size ()))
       return 0;
     command += line;
     if (!zolm::substitutable_when_split (command.c_str ()))

@@ -29,6 +29,9 @@ namespace
     bool library_refuses;        // STOP_AT_FIRST found a misread line
   };
 
+  // GoogleTest would otherwise print the case's bytes, padding included.
+  void PrintTo (const ScanCase &c, std::ostream *os) { *os << c.name; }
+
   std::string long_line (size_t n) { return "k=" + std::string (n - 2, 'a'); }
 
   const ScanCase scan_cases[] = {
