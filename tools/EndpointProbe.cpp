@@ -8,27 +8,12 @@
 #include "ace/OS_NS_string.h"
 #include "ace/SOCK_Acceptor.h"
 
+#include "AddressText.h"
 #include "HostLookup.h"
 #include "LocalAddresses.h"
 
 namespace
 {
-  bool port_number (const std::string &text, unsigned &port)
-  {
-    if (text.empty ())
-      {
-        port = 0;
-        return true;
-      }
-    if (text.size () > 5)
-      return false;
-    for (char c : text)
-      if (!std::isdigit (static_cast<unsigned char> (c)))
-        return false;
-    port = static_cast<unsigned> (std::stoul (text));
-    return port <= 65535;
-  }
-
   // The ORB's acceptor asks for SO_REUSEADDR, so a port left in TIME_WAIT
   // binds; on Windows that option would let the bind take a port in use.
 #if defined (ACE_WIN32)
@@ -94,50 +79,17 @@ parse_endpoint (const std::string &text, ListenEndpoint &endpoint, std::string &
   if (at_sign != std::string::npos && at_sign < rest.find ('/'))
     rest = rest.substr (at_sign + 1);
   ListenEndpoint e;
-  std::string port_text;
-  size_t after = 0;
-  if (!rest.empty () && rest[0] == '[')
-    {
-      size_t const close = rest.find (']');
-      if (close == std::string::npos)
-        {
-          why = "an IPv6 address without its closing ']'";
-          return false;
-        }
-      e.host = rest.substr (1, close - 1);
-      after = close + 1;
-    }
-  else
-    {
-      after = rest.find_first_of (":/,");
-      e.host = rest.substr (0, after);
-      if (after == std::string::npos)
-        after = rest.size ();
-    }
-  size_t const options = rest.find ('/', after);
-  std::string const tail = rest.substr (after, options == std::string::npos
-                                                 ? std::string::npos
-                                                 : options - after);
-  if (tail.find (',') != std::string::npos)
+  size_t const options = rest.find ('/');
+  std::string const address = rest.substr (0, options);
+  if (address.find (',') != std::string::npos)
     {
       why = "a list of addresses; give each its own -ORBEndpoint";
       return false;
     }
-  if (!tail.empty ())
-    {
-      if (tail[0] != ':')
-        {
-          why = "text after the host: write iiop://HOST:PORT";
-          return false;
-        }
-      port_text = tail.substr (1);
-      if (port_text.find (':') != std::string::npos)
-        {
-          why = "an IPv6 address needs brackets: iiop://[ADDRESS]:PORT";
-          return false;
-        }
-    }
-  if (!port_number (port_text, e.port))
+  std::string port_text;
+  if (!split_host_port (address, e.host, port_text, why, "iiop://[ADDRESS]:PORT"))
+    return false;
+  if (!port_text.empty () && !port_number (port_text, e.port))
     {
       why = "the port \"" + port_text + "\" is not a number from 0 to 65535";
       return false;
@@ -155,8 +107,7 @@ parse_endpoint (const std::string &text, ListenEndpoint &endpoint, std::string &
           if (option.compare (0, name.size (), name) == 0)
             {
               unsigned ssl = 0;
-              if (!port_number (option.substr (name.size ()), ssl)
-                  || option.size () == name.size ())
+              if (!port_number (option.substr (name.size ()), ssl))
                 {
                   why = "the SSL port \"" + option.substr (name.size ())
                         + "\" is not a number from 0 to 65535";

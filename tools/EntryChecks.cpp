@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <list>
 
+#include "AddressText.h"
 #include "LocalAddresses.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
@@ -46,17 +47,6 @@ namespace
       if (distance (lower (n), lower (name)) <= 2)
         return n;
     return std::string ();
-  }
-
-  bool whole_number (const std::string &text, long low, long high)
-  {
-    if (text.empty () || text.size () > 10)
-      return false;
-    for (char c : text)
-      if (!std::isdigit (static_cast<unsigned char> (c)))
-        return false;
-    long const n = std::atol (text.c_str ());
-    return n >= low && n <= high;
   }
 
   bool integer (const std::string &text)
@@ -190,10 +180,13 @@ namespace
             }
           break;
         case zolm::PORT:
-          if (!v.empty () && !whole_number (v, 1, 65535))
-            add (e.line, true, key + " = " + quoted (v)
-                                 + " is not a whole number from 1 to 65535; give the "
-                                   "Naming Service's port");
+          {
+            unsigned port = 0;
+            if (!v.empty () && (!port_number (v, port) || port == 0))
+              add (e.line, true, key + " = " + quoted (v)
+                                   + " is not a whole number from 1 to 65535; give the "
+                                     "Naming Service's port");
+          }
           break;
         case zolm::LEVEL:
           if (!v.empty () && !integer (v))

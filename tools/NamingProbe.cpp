@@ -11,6 +11,7 @@
 #include "ace/SOCK_Connector.h"
 #include "ace/SOCK_Stream.h"
 
+#include "AddressText.h"
 #include "HostLookup.h"
 
 namespace
@@ -43,17 +44,6 @@ namespace
     for (auto &c : text)
       c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
     return text;
-  }
-
-  bool port_number (const std::string &text, unsigned &port)
-  {
-    if (text.empty () || text.size () > 5)
-      return false;
-    for (char c : text)
-      if (!std::isdigit (static_cast<unsigned char> (c)))
-        return false;
-    port = static_cast<unsigned> (std::stoul (text));
-    return port >= 1 && port <= 65535;
   }
 
   std::string unescaped (const std::string &key)
@@ -407,37 +397,9 @@ parse_corbaloc (const std::string &reference, CorbalocAddress &address, std::str
   if (at != std::string::npos)
     rest = rest.substr (at + 1);
   std::string port_text;
-  if (!rest.empty () && rest[0] == '[')
-    {
-      size_t const close = rest.find (']');
-      if (close == std::string::npos)
-        {
-          why = "an IPv6 address without its closing ']'";
-          return false;
-        }
-      a.host = rest.substr (1, close - 1);
-      if (close + 1 < rest.size ())
-        {
-          if (rest[close + 1] != ':')
-            {
-              why = "text after the IPv6 address: write [ADDRESS]:PORT";
-              return false;
-            }
-          port_text = rest.substr (close + 2);
-        }
-    }
-  else
-    {
-      if (std::count (rest.begin (), rest.end (), ':') > 1)
-        {
-          why = "an IPv6 address needs brackets: write [NameService] hostname as [ADDRESS]";
-          return false;
-        }
-      size_t const port_colon = rest.find (':');
-      a.host = rest.substr (0, port_colon);
-      if (port_colon != std::string::npos)
-        port_text = rest.substr (port_colon + 1);
-    }
+  if (!split_host_port (rest, a.host, port_text, why,
+                        "write [NameService] hostname as [ADDRESS]"))
+    return false;
   if (a.host.empty ())
     {
       why = "no host";
@@ -448,7 +410,7 @@ parse_corbaloc (const std::string &reference, CorbalocAddress &address, std::str
       a.port = corbaloc_default_port;
       a.default_port = true;
     }
-  else if (!port_number (port_text, a.port))
+  else if (!port_number (port_text, a.port) || a.port == 0)
     {
       why = "the port \"" + port_text + "\" is not a number from 1 to 65535";
       return false;

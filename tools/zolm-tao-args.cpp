@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "AddressText.h"
 #include "Explain.h"
 #include "ExplainLayout.h"
 #include "JsonText.h"
@@ -86,20 +87,12 @@ namespace
   /// A listen port as an administrator writes it: decimal digits only, 0 to 65535.
   int port_value (const char *option, const std::string &text)
   {
-    long value = 0;
-    bool digits = !text.empty ();
-    for (char c : text)
-      {
-        digits = digits && c >= '0' && c <= '9';
-        // Past the highest port it stays past it: no overflow on long text.
-        if (digits && value <= 65535)
-          value = value * 10 + (c - '0');
-      }
-    if (!digits || value > 65535)
+    unsigned port = 0;
+    if (!port_number (text, port))
       throw UsageError{ std::string (option) + " '" + text
                         + "' is not a port: give a whole number from 0 to 65535, "
                           "in decimal digits only" };
-    return static_cast<int> (value);
+    return static_cast<int> (port);
   }
 
   /// CLI11's parser in prefix-command mode, which tells apart the options
