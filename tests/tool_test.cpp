@@ -421,7 +421,7 @@ namespace
     std::string settings;
     Environment::Values env;
     Strings args;
-    std::string where; // "{file}" for the settings file
+    std::string where; // as filled () reads it: "{file}", "{conf}/NAME"
     int line;
     const char *severity;
     std::string words;
@@ -509,7 +509,7 @@ namespace
     { "root_not_a_directory", clean, { { "ZOLM_ROOT", "/nonexistent/root" } }, {}, "ZOLM_ROOT", 0,
       "warning", "is not a directory" },
     { "service_configuration_missing", clean, {}, { "-s", "absent.conf" },
-      ZOLM_EXAMPLES_DIR "/etc/conf/absent.conf", 0, "error", "does not exist" },
+      "{conf}/absent.conf", 0, "error", "does not exist" },
     { "log_directory_missing", std::string (clean) + "[Debug]\nDebugLevel=1\n",
       { { "ZOLM_ROOT", "{dir}" } }, {}, "ZOLM_ROOT", 0, "warning", "log directory" },
   };
@@ -528,7 +528,7 @@ TEST_P (ToolCheck, ReportsTheMistakeAtItsLine)
   Strings args = { "--check", "-c", file };
   args.insert (args.end (), c.args.begin (), c.args.end ());
   ToolRun const r = run_tool (args);
-  std::string const where = c.where == "{file}" ? file : c.where;
+  std::string const where = filled (c.where, file);
   std::string const prefix =
     where + (c.line ? ":" + std::to_string (c.line) : std::string ()) + ": " + c.severity + ": ";
   EXPECT_EQ (line_count (r.out), 1u) << r.out;

@@ -9,6 +9,13 @@
 
 namespace
 {
+  // As the library joins the paths it hands the ORB.
+#if defined(_WIN32)
+  const char separator[] = "\\";
+#else
+  const char separator[] = "/";
+#endif
+
   bool directory (const std::string &path)
   {
     struct stat st;
@@ -33,7 +40,7 @@ namespace
     std::string name = call.svc_conf;
     if (name.empty () || (call.secure && !ssl))
       name = ssl ? zolm::default_secure_svc_conf : zolm::default_svc_conf;
-    std::string const path = config + "/" + name;
+    std::string const path = config + separator + name;
     if (!exists (path))
       found.push_back (at (path, true, "the service configuration does not exist: the ORB "
                                        "fails to initialise; create it, or name another "
@@ -65,9 +72,10 @@ check_environment (const SettingsFile &file, const CallShape &call)
                                                              "the installation's root "
                                                              "directory"));
   else if (std::atoi (file.value (zolm::DEBUG_LEVEL).c_str ()) >= 1
-           && !directory (root + "/var/logs"))
-    found.push_back (at ("ZOLM_ROOT", false, "the log directory " + root + "/var/logs does "
-                                             "not exist: the ORB accepts the log file and "
-                                             "loses its debug output; create the directory"));
+           && !directory (root + separator + "var" + separator + "logs"))
+    found.push_back (at ("ZOLM_ROOT", false, "the log directory " + root + separator + "var"
+                                               + separator + "logs does not exist: the ORB "
+                                               "accepts the log file and loses its debug "
+                                               "output; create the directory"));
   return found;
 }
