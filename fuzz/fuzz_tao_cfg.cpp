@@ -20,11 +20,17 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <filesystem>
+#include <io.h>
+#include <random>
+#else
+#include <dirent.h>
+#include <ftw.h>
+#endif
 
 #include "Zolm_Tao_Cfg.h"
 
@@ -44,6 +50,12 @@ namespace
   // Names and sizes of everything below the directory.
   void listing (const std::string &dir, std::map<std::string, off_t> &out)
   {
+#if defined(_WIN32)
+    std::error_code ignored;
+    for (auto const &e : std::filesystem::recursive_directory_iterator (dir, ignored))
+      out[e.path ().string ()] =
+        e.is_regular_file () ? static_cast<off_t> (e.file_size ()) : 0;
+#else
     DIR *d = ::opendir (dir.c_str ());
     if (d == 0)
       return;
@@ -61,6 +73,7 @@ namespace
           listing (full, out);
       }
     ::closedir (d);
+#endif
   }
 
   std::string confined (std::string name)
@@ -68,12 +81,22 @@ namespace
     for (auto &c : name)
       if (c == '/')
         c = '_';
+#if defined(_WIN32)
+      // Nor anything else a Windows file name cannot hold.
+      else if (static_cast<unsigned char> (c) < 0x20 || std::strchr ("\\:*?\"<>|", c))
+        c = '_';
+#endif
     return name;
   }
 
   void write_file (const std::string &path, const uint8_t *data, size_t size)
   {
-    int const fd = ::open (path.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+#if defined(_WIN32)
+    int const binary = O_BINARY;
+#else
+    int const binary = 0;
+#endif
+    int const fd = ::open (path.c_str (), O_WRONLY | O_CREAT | O_TRUNC | binary, 0600);
     if (fd < 0)
       return;
     while (size > 0)
@@ -120,6 +143,19 @@ namespace
     return owned;
   }
 
+#if defined(_WIN32)
+  void remove_work_dir ()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all (work_dir, ignored);
+  }
+
+  void set_variable (const char *name, const char *value)
+  {
+    // An empty value unsets: Windows keeps no empty variables.
+    ::_putenv_s (name, value ? value : "");
+  }
+#else
   int remove_entry (const char *path, const struct stat *, int, struct FTW *)
   {
     return ::remove (path);
@@ -129,18 +165,40 @@ namespace
   {
     ::nftw (work_dir.c_str (), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
   }
+
+  void set_variable (const char *name, const char *value)
+  {
+    if (value)
+      ::setenv (name, value, 1);
+    else
+      ::unsetenv (name);
+  }
+#endif
 }
 
 extern "C" int
 LLVMFuzzerInitialize (int *, char ***)
 {
+#if defined(_WIN32)
+  std::random_device seed;
+  std::filesystem::path dir;
+  do
+    dir = std::filesystem::temp_directory_path () / ("zolm-fuzz-" + std::to_string (seed ()));
+  while (!std::filesystem::create_directory (dir));
+  work_dir = dir.string ();
+  std::atexit (remove_work_dir);
+  std::filesystem::create_directory (work_dir + "/d");
+  const char null_device[] = "NUL";
+#else
   char templ[] = "/tmp/zolm-fuzz-XXXXXX";
   check (::mkdtemp (templ) != 0, "mkdtemp");
   work_dir = templ;
   std::atexit (remove_work_dir);
   ::mkdir ((work_dir + "/d").c_str (), 0700);
+  const char null_device[] = "/dev/null";
+#endif
   // The echo would flood the fuzzer's output.
-  int const null = ::open ("/dev/null", O_WRONLY);
+  int const null = ::open (null_device, O_WRONLY);
   ::dup2 (null, 1);
   ::close (null);
   return 0;
@@ -175,15 +233,9 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 
   std::string const config_path = dir + confined (fields[1]);
   std::string const root = work_dir + "/r" + confined (fields[2]);
-  if (flag ('c'))
-    ::unsetenv ("ZOLM_CONFIG_PATH");
-  else
-    ::setenv ("ZOLM_CONFIG_PATH", config_path.c_str (), 1);
-  if (flag ('r'))
-    ::unsetenv ("ZOLM_ROOT");
-  else
-    ::setenv ("ZOLM_ROOT", root.c_str (), 1);
-  ::setenv ("ZOLM_TAO_DEBUG_QELD", fields[3].c_str (), 1);
+  set_variable ("ZOLM_CONFIG_PATH", flag ('c') ? 0 : config_path.c_str ());
+  set_variable ("ZOLM_ROOT", flag ('r') ? 0 : root.c_str ());
+  set_variable ("ZOLM_TAO_DEBUG_QELD", fields[3].c_str ());
   bool const can_succeed = !flag ('c') && !flag ('r');
 
   std::vector<std::string> args;
