@@ -164,6 +164,25 @@ TEST_F (Tool, JsonAndLineAreFixedTexts)
                     "blocking\\\"\" -ORBId caf\xc3\xa9\n");
 }
 
+#if defined(_WIN32)
+// The option line is caught in a file in the user's temporary directory
+// (the C runtime's tmpfile would use the drive's root); without one,
+// --line says so instead of printing nothing.
+TEST_F (Tool, LineNeedsATemporaryDirectory)
+{
+  ToolRun const ok = run_tool ({ "--line", "-p", "9100", "server" });
+  EXPECT_EQ (ok.status, 0) << ok.err;
+  EXPECT_NE (ok.out.find ("-ORBEndpoint"), std::string::npos) << ok.out;
+
+  std::string const missing = dir_.path () + "\\no such directory";
+  ToolRun const r = run_tool ({ "--line", "-p", "9100", "server" },
+                              { { "TMP", missing }, { "TEMP", missing } });
+  EXPECT_EQ (r.status, 1);
+  EXPECT_EQ (r.out, "");
+  EXPECT_NE (r.err.find ("temporary directory"), std::string::npos) << r.err;
+}
+#endif
+
 namespace
 {
   /// What --explain printed: the table's rows, each cell with its wrapped

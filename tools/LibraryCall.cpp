@@ -8,6 +8,13 @@
 
 #include <unistd.h>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#endif
+
 #include "Zolm_Tao_Cfg.h"
 
 namespace
@@ -23,6 +30,33 @@ namespace
       ::setenv (name, value, 1);
     else
       ::unsetenv (name);
+#endif
+  }
+
+  // An unnamed file that goes away when closed. The Windows C runtime's
+  // tmpfile makes its file in the root of the current drive, which an
+  // ordinary user may not write to: there it is the user's temporary
+  // directory.
+  FILE *scratch_file ()
+  {
+#if defined(_WIN32)
+    wchar_t dir[MAX_PATH + 1];
+    wchar_t path[MAX_PATH + 1];
+    if (::GetTempPathW (MAX_PATH + 1, dir) == 0 || ::GetTempFileNameW (dir, L"zta", 0, path) == 0)
+      return 0;
+    int const fd = ::_wopen (path, _O_RDWR | _O_BINARY | _O_TRUNC | _O_TEMPORARY,
+                             _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+      {
+        ::DeleteFileW (path);
+        return 0;
+      }
+    FILE *file = ::_fdopen (fd, "w+b");
+    if (file == 0)
+      ::_close (fd);
+    return file;
+#else
+    return std::tmpfile ();
 #endif
   }
 
@@ -52,7 +86,7 @@ call_library (const LibraryCall &call)
   std::string const saved_echo = echo ? echo : "";
   std::cout.flush ();
   std::fflush (stdout);
-  FILE *capture = std::tmpfile ();
+  FILE *capture = scratch_file ();
   int const saved_stdout = ::dup (1);
   if (capture && saved_stdout >= 0)
     {
@@ -78,6 +112,7 @@ call_library (const LibraryCall &call)
   set_variable ("ZOLM_TAO_DEBUG_QELD", echo ? saved_echo.c_str () : 0);
 
   LibraryResult r;
+  r.echo_caught = capture != 0 && saved_stdout >= 0;
   if (capture)
     {
       std::rewind (capture);

@@ -23,6 +23,7 @@ struct LibraryResult
   bool made = false;                // false: the library's null result
   std::vector<std::string> vector;
   std::string line;                 // the option line from the echo
+  bool echo_caught = false;         // false: no temporary file to catch it in
   size_t caller_count = 0;          // leading elements that are the caller's
 };
 

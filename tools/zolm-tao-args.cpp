@@ -297,6 +297,13 @@ main (int argc, char *argv[])
         break;
       }
     case LINE:
+      if (!r.echo_caught)
+        {
+          std::cerr << "zolm-tao-args: cannot catch the library's option line: no temporary "
+                       "file could be made; check that the temporary directory (/tmp, or "
+                       "TEMP on Windows) is writable\n";
+          return 1;
+        }
       std::cout << r.line << '\n';
       break;
     case EXPLAIN:
