@@ -7,17 +7,6 @@ using namespace zolm_test;
 
 namespace
 {
-  const char worked_example[] = R"(
-[NameService]
-hostname=10.1.1.5
-port=900
-ListenIpAddrs=10.1.1.5,10.1.1.6
-[Debug]
-DebugLevel=0
-[ORB]
-UseIp=enable
-)";
-
   const Strings worked_example_vector = {
     "server", "-ORBInitRef", "NameService=corbaloc:iiop:10.1.1.5:900/NameService",
     "-ORBEndpoint", "iiop://10.1.1.5:910", "-ORBEndpoint", "iiop://10.1.1.6:910",

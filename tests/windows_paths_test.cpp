@@ -10,17 +10,6 @@ using namespace zolm_test;
 
 namespace
 {
-  const char worked_example[] = R"(
-[NameService]
-hostname=10.1.1.5
-port=900
-ListenIpAddrs=10.1.1.5,10.1.1.6
-[Debug]
-DebugLevel=0
-[ORB]
-UseIp=enable
-)";
-
   /// @a utf8 as narrow text in this process's ANSI code page; nullopt when
   /// that code page cannot hold it.
   std::optional<std::string> narrow (const std::string &utf8)
