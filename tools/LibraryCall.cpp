@@ -8,14 +8,15 @@
 
 #include <unistd.h>
 
+#include "Zolm_Tao_Cfg.h"
+
+// After ACE's headers, which bring in winsock2.h before windows.h.
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 #endif
-
-#include "Zolm_Tao_Cfg.h"
 
 namespace
 {
