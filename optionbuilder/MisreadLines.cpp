@@ -72,6 +72,21 @@ namespace zolm
   }
 
   bool
+  unpartnered_quote (const char *text)
+  {
+    for (const char *c = text; *c != '\0'; ++c)
+      if (*c == '\'' || *c == '"')
+        {
+          char const quote = *c;
+          for (++c; *c != '\0' && (*c != quote || c[-1] == '\\'); ++c)
+            continue;
+          if (*c == '\0')
+            return true;
+        }
+    return false;
+  }
+
+  bool
   substitutable (char *const argv[])
   {
     for (char *const *arg = argv; arg != 0 && *arg != 0; ++arg)

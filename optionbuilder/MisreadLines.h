@@ -33,6 +33,11 @@ namespace zolm
   /// removes quotes before it substitutes, so a name may go on across them.
   bool substitutable_when_split (const char *command);
 
+  /// True when ACE's command-line splitter would find a quote in @a text
+  /// without its partner (the next quote of its kind not after a
+  /// backslash): it drops everything from there to the end of the text.
+  bool unpartnered_quote (const char *text);
+
   /// What is wrong with a line.
   enum Misread_Kind
   {

@@ -103,22 +103,6 @@ namespace
       append_quoted (line, path.data (), path.size ());
   }
 
-  // True when ACE's splitter would find a quote in @a arg without its
-  // partner: it would drop everything from there to the end of the text.
-  bool unpartnered_quote (const char *arg)
-  {
-    for (const char *c = arg; *c != '\0'; ++c)
-      if (*c == '\'' || *c == '"')
-        {
-          char const quote = *c;
-          for (++c; *c != '\0' && (*c != quote || c[-1] == '\\'); ++c)
-            continue;
-          if (*c == '\0')
-            return true;
-        }
-    return false;
-  }
-
   // The caller's elements as ACE's vector-to-text conversion joins them
   // (a space after each, the first '$' name of each substituted), but an
   // element the splitter would misread goes in quotes, whole: one with an
@@ -149,7 +133,7 @@ namespace
             length = std::strlen (text);
             quote = std::strpbrk (text, "'\"") != 0;
           }
-        if ((quote && unpartnered_quote (text)) || (arg == argv && text[0] == '#'))
+        if ((quote && zolm::unpartnered_quote (text)) || (arg == argv && text[0] == '#'))
           append_quoted (command, text, length);
         else
           command.append (text, length);

@@ -7,6 +7,7 @@
 
 #include "AddressText.h"
 #include "LocalAddresses.h"
+#include "MisreadLines.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
 
@@ -60,21 +61,6 @@ namespace
   bool has_blank (const std::string &text)
   {
     return text.find_first_of (" \t\v\f") != std::string::npos;
-  }
-
-  // Where ACE's splitter leaves a quote open: everything after it is lost.
-  bool unmatched_quote (const std::string &text)
-  {
-    char open = 0;
-    for (size_t i = 0; i < text.size (); ++i)
-      {
-        char const c = text[i];
-        if (open == 0 && (c == '"' || c == '\''))
-          open = c;
-        else if (open != 0 && c == open && text[i - 1] != '\\')
-          open = 0;
-      }
-    return open != 0;
   }
 
   bool known_section (const std::string &canonical)
@@ -249,7 +235,7 @@ namespace
     void options (const SettingsEntry &e, const std::string &key)
     {
       std::string const &v = e.value;
-      if (unmatched_quote (v))
+      if (zolm::unpartnered_quote (v.c_str ()))
         add (e.line, true, key + " holds an unmatched quote: ACE's splitter drops "
                                  "everything after it; close the quote");
       size_t const dollar = v.find ('$');
