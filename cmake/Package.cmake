@@ -34,3 +34,7 @@ string(REGEX REPLACE "/$" "" zolm_pc_to_prefix "${zolm_pc_to_prefix}")
 configure_file(cmake/zolm-tao-cfg.pc.in ${PROJECT_BINARY_DIR}/zolm-tao-cfg.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zolm-tao-cfg.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(WIN32)
+  include(cmake/WindowsZip.cmake)
+endif()
