@@ -1,24 +1,16 @@
 // Secure deployments with real TLS on loopback: certificates made here, a
 // TLS responder answering LocateRequests, and the certificate checks.
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <thread>
-
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include "ace/INET_Addr.h"
 #include "ace/OS_NS_sys_time.h"
 #include "ace/Signal.h"
 #include "ace/SOCK_Acceptor.h"
-#include "ace/SOCK_Stream.h"
 
 #include "Exchange.h"
 #include "Giop.h"
+#include "NamingResponder.h"
 #include "ServiceConfig.h"
 #include "TlsReach.h"
 #include "ServiceConfigChecks.h"
@@ -28,110 +20,6 @@ using namespace zolm_test;
 
 namespace
 {
-  const long day = 86400;
-
-  /// A key and a certificate valid from @a from to @a to seconds from now,
-  /// signed by @a ca (self-signed when null), written as PEM files.
-  struct Credential
-  {
-    std::shared_ptr<EVP_PKEY> key;
-    std::shared_ptr<X509> cert;
-    std::string cert_file, key_file;
-
-    Credential (const TempDir &dir, const std::string &name, const Credential *ca = 0,
-                long from = -day, long to = 100 * day)
-      : key (EVP_EC_gen ("P-256"), EVP_PKEY_free), cert (X509_new (), X509_free)
-    {
-      X509 *c = cert.get ();
-      X509_set_version (c, 2);
-      ASN1_INTEGER_set (X509_get_serialNumber (c), static_cast<long> (std::hash<std::string> () (name) & 0xffffff));
-      X509_gmtime_adj (X509_getm_notBefore (c), from);
-      X509_gmtime_adj (X509_getm_notAfter (c), to);
-      X509_NAME_add_entry_by_txt (X509_get_subject_name (c), "CN", MBSTRING_ASC,
-                                  reinterpret_cast<const unsigned char *> (name.c_str ()), -1, -1, 0);
-      X509_set_issuer_name (c, ca ? X509_get_subject_name (ca->cert.get ()) : X509_get_subject_name (c));
-      X509_set_pubkey (c, key.get ());
-      if (!ca)
-        {
-          X509_EXTENSION *basic = X509V3_EXT_conf_nid (0, 0, NID_basic_constraints,
-                                                       const_cast<char *> ("critical,CA:TRUE"));
-          X509_add_ext (c, basic, -1);
-          X509_EXTENSION_free (basic);
-        }
-      X509_sign (c, ca ? ca->key.get () : key.get (), EVP_sha256 ());
-      cert_file = dir.path () + "/" + name + ".pem";
-      key_file = dir.path () + "/" + name + ".key";
-      FILE *f = std::fopen (cert_file.c_str (), "w");
-      PEM_write_X509 (f, c);
-      std::fclose (f);
-      f = std::fopen (key_file.c_str (), "w");
-      PEM_write_PrivateKey (f, key.get (), 0, 0, 0, 0, 0);
-      std::fclose (f);
-    }
-  };
-
-  /// A TLS server on loopback that answers each GIOP LocateRequest with
-  /// OBJECT_HERE; @a client_certificate: it asks for one and needs it.
-  class TlsResponder
-  {
-  public:
-    TlsResponder (const Credential &own, const Credential &ca, bool client_certificate)
-      : context_ (SSL_CTX_new (TLS_server_method ()))
-    {
-      SSL_CTX_use_certificate (context_, own.cert.get ());
-      SSL_CTX_use_PrivateKey (context_, own.key.get ());
-      X509_STORE_add_cert (SSL_CTX_get_cert_store (context_), ca.cert.get ());
-      if (client_certificate)
-        SSL_CTX_set_verify (context_, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, 0);
-      ACE_INET_Addr where (static_cast<u_short> (0), "127.0.0.1");
-      acceptor_.open (where);
-      ACE_INET_Addr bound;
-      acceptor_.get_local_addr (bound);
-      port_ = bound.get_port_number ();
-      thread_ = std::thread ([this] { serve (); });
-    }
-    ~TlsResponder ()
-    {
-      stop_ = true;
-      thread_.join ();
-      acceptor_.close ();
-      SSL_CTX_free (context_);
-    }
-    unsigned port () const { return port_; }
-
-  private:
-    void serve ()
-    {
-      while (!stop_)
-        {
-          ACE_SOCK_Stream peer;
-          ACE_Time_Value wait (0, 50000);
-          if (acceptor_.accept (peer, 0, &wait) != 0)
-            continue;
-          SSL *ssl = SSL_new (context_);
-          // A SOCKET on Windows, a descriptor elsewhere: OpenSSL takes it as an int.
-          SSL_set_fd (ssl, (int) (intptr_t) peer.get_handle ());
-          char request[256];
-          if (SSL_accept (ssl) == 1 && SSL_read (ssl, request, 12) == 12)
-            {
-              SSL_read (ssl, request + 12, sizeof request - 12);
-              // GIOP 1.2 LocateReply, little-endian: request 1, OBJECT_HERE.
-              const char reply[] = { 'G', 'I', 'O', 'P', 1, 2, 1, 4, 8, 0, 0, 0,
-                                     1, 0, 0, 0, 1, 0, 0, 0 };
-              SSL_write (ssl, reply, sizeof reply);
-            }
-          SSL_free (ssl);
-          peer.close ();
-        }
-    }
-
-    SSL_CTX *context_;
-    ACE_SOCK_Acceptor acceptor_;
-    unsigned port_ = 0;
-    std::atomic<bool> stop_{ false };
-    std::thread thread_;
-  };
-
   // The probe's time: one second, longer where sanitizers or valgrind slow
   // the handshake down (ZOLM_TEST_SLOWDOWN, at most ten times).
   ACE_Time_Value probe_time ()
@@ -151,8 +39,9 @@ namespace
   {
   protected:
     Secure ()
-      : ca_ (dir_, "zolm-ca"), other_ca_ (dir_, "other-ca"), server_ (dir_, "ns", &ca_),
-        client_ (dir_, "server", &ca_)
+      : ca_ (dir_.path (), "zolm-ca"), other_ca_ (dir_.path (), "other-ca"),
+        server_ (dir_.path (), "ns", &ca_),
+        client_ (dir_.path (), "server", &ca_)
     {
 #if !defined(ACE_WIN32)
       // A peer that closes while a request is sent must not end the tests.
@@ -238,7 +127,7 @@ TEST_F (Secure, ProbeRunsTheHandshakeWithTheDeploymentsCredentials)
   for (auto const &c : cases)
     {
       SCOPED_TRACE (c.what);
-      TlsResponder responder (server_, ca_, c.asks_client_certificate);
+      NamingResponder responder (server_, ca_, c.asks_client_certificate);
       Probed const f = probe (responder.port (), c.options);
       EXPECT_EQ (c.ok, f.ok) << f.text;
       EXPECT_EQ (c.result, f.result) << f.text;
@@ -260,7 +149,7 @@ TEST_F (Secure, ProbeOfAPeerThatIsNotTls)
 
 TEST_F (Secure, ProbeWithCredentialsTheOrbCannotLoad)
 {
-  Credential const other (dir_, "other", &ca_);
+  Credential const other (dir_.path (), "other", &ca_);
   Probed const f = probe (1, "-SSLCertificate PEM:" + client_.cert_file + " -SSLPrivateKey PEM:"
                                        + other.key_file);
   EXPECT_EQ ("bad-credentials", f.result) << f.text;
@@ -269,10 +158,10 @@ TEST_F (Secure, ProbeWithCredentialsTheOrbCannotLoad)
 
 TEST_F (Secure, CheckFindsWhatKeepsTheCertificateFromWorking)
 {
-  Credential const expired (dir_, "expired", &ca_, -20 * day, -day);
-  Credential const early (dir_, "early", &ca_, day, 20 * day);
-  Credential const soon (dir_, "soon", &ca_, -day, 5 * day);
-  Credential const stranger (dir_, "stranger", &other_ca_);
+  Credential const expired (dir_.path (), "expired", &ca_, -20 * day, -day);
+  Credential const early (dir_.path (), "early", &ca_, day, 20 * day);
+  Credential const soon (dir_.path (), "soon", &ca_, -day, 5 * day);
+  Credential const stranger (dir_.path (), "stranger", &other_ca_);
   struct Case
   {
     const char *what;
