@@ -135,14 +135,24 @@ cmake -S "$source" -B "$work/consumer" -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.c
   -DCMAKE_PREFIX_PATH="$root" > "$work/consumer.log" 2>&1 \
   && cmake --build "$work/consumer" >> "$work/consumer.log" 2>&1 \
   || { cat "$work/consumer.log"; fail "the consumer did not build against the unpacked package"; }
+# And by hand through pkg-config, which quotes the unpacked path for the
+# shell. -static would find no import library through -l: the runtime is
+# linked statically by name (the default g++'s has no winpthreads).
+mkdir "$work/by_hand"
+flags=$(PKG_CONFIG_LIBDIR="$root/lib/pkgconfig" PKG_CONFIG_PATH= pkg-config --cflags --libs zolm-tao-cfg)
+eval "i686-w64-mingw32-g++ -std=c++17 -o \"\$work/by_hand/consumer.exe\" \"\$source/consumer.cpp\" \
+  $flags -static-libgcc -static-libstdc++" > "$work/by_hand.log" 2>&1 \
+  || { cat "$work/by_hand.log"; fail "the consumer did not build with pkg-config's flags: $flags"; }
 settings=$(windows_path "$deploy/etc/conf/tao.cfg")
+shown=$(cd "$root" && run "$root/bin/zolm-tao-args.exe" -p 9100 -- server)
 # The consumer's narrow text is in the ANSI code page (1252 in wine's
 # default locale), the tool's in UTF-8 (its manifest).
-vector=$(env WINEPATH="$(windows_path "$root/bin")" sh "$here/wine_run.sh" "$wine_prefix" \
-  "$work/consumer/consumer.exe" "$settings" server | iconv -f CP1252 -t UTF-8)
-shown=$(cd "$root" && run "$root/bin/zolm-tao-args.exe" -p 9100 -- server)
-[ "$vector" = "$shown" ] || fail "the consumer's vector is not the tool's:
+for consumer in "$work/consumer/consumer.exe" "$work/by_hand/consumer.exe"; do
+  vector=$(env WINEPATH="$(windows_path "$root/bin")" sh "$here/wine_run.sh" "$wine_prefix" \
+    "$consumer" "$settings" server | iconv -f CP1252 -t UTF-8)
+  [ "$vector" = "$shown" ] || fail "the vector of $consumer is not the tool's:
 $vector
 ---
 $shown"
+done
 echo "$top.zip: unpacked in \"$(basename "$dest")\", the tool checked and probed, the consumer ran"
