@@ -2,7 +2,7 @@
 # The whole test suite: the tests, the Debian packages, the MPC build, the
 # tests under ASan and UBSan, valgrind on the tests and the tool, a bounded
 # fuzz run, the benchmark built, and the 32-bit Windows build with its
-# tests under wine. Run from the source directory; ZOLM_FUZZ_SECONDS sets
+# tests and its release zip under wine. Run from the source directory; ZOLM_FUZZ_SECONDS sets
 # the settings fuzz run, ZOLM_FUZZ_GIOP_SECONDS the GIOP one,
 # ZOLM_ACE_MINGW_PREFIX where ACE for Windows is kept.
 set -eu
@@ -76,7 +76,7 @@ cmake --build build-bench -j"$jobs"
 build-bench/bench/zolm_bench --benchmark_repetitions=1 --benchmark_min_time=0.01 \
   --benchmark_filter='Warm|First' >/dev/null
 
-step "Windows, 32-bit: ACE cross-built, the DLLs, the tool and the tests under wine"
+step "Windows, 32-bit: ACE cross-built, the DLLs, the tool, the tests and the release zip under wine"
 # The ACE prefix is kept between runs; an existing complete one is reused.
 ace_prefix=${ZOLM_ACE_MINGW_PREFIX:-$PWD/build-ace-mingw}
 sh cmake/build-ace-mingw.sh "$ace_prefix"
@@ -84,6 +84,7 @@ cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_PREFIX_PATH="$ace_prefix" -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-win32 -j"$jobs"
 ctest --test-dir build-win32 --output-on-failure -j"$jobs"
+sh tests/package/check_windows_zip.sh build-win32 tests/package build-win32/wine32
 
 # Any failing step has ended the script already (set -e).
 printf '\n=== all passed\nsteps: %d passed, 0 failed\n' "$((steps))"
