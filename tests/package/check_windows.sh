@@ -2,11 +2,11 @@
 # The Windows form of check.sh: installs the build into a fresh prefix,
 # builds the consumer against it through find_package with the MinGW
 # toolchain and by hand as README says, and runs both under wine beside
-# the installed DLLs and ACE's.
+# the installed DLLs. A Windows install carries ACE: the prefix alone.
 #
-#   sh check_windows.sh BUILD SOURCE EXAMPLES TOOLCHAIN ACE_PREFIX WINE_PREFIX
+#   sh check_windows.sh BUILD SOURCE EXAMPLES TOOLCHAIN WINE_PREFIX
 set -eu
-build=$1 source=$2 examples=$3 toolchain=$4 ace=$5 wine_prefix=$6
+build=$1 source=$2 examples=$3 toolchain=$4 wine_prefix=$5
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,12 +17,12 @@ export ZOLM_ROOT="$examples" ZOLM_CONFIG_PATH="$examples/etc/conf"
 settings="$examples/etc/conf/tao.cfg"
 run () {
   dir=$(dirname "$1")
-  cp "$prefix"/bin/*.dll "$ace/bin/libACE.dll" "$dir"/
+  cp "$prefix"/bin/*.dll "$dir"/
   sh "$here/wine_run.sh" "$wine_prefix" "$@"
 }
 
 cmake -S "$source" -B "$work/cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_PREFIX_PATH="$prefix;$ace" >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cmake" >/dev/null
 run "$work/cmake/consumer.exe" "$settings" server > "$work/cmake.out"
 
@@ -30,8 +30,8 @@ run "$work/cmake/consumer.exe" "$settings" server > "$work/cmake.out"
 # runtime static (-static finds no import library through -l).
 mkdir "$work/by_hand"
 i686-w64-mingw32-g++-posix -std=c++17 -o "$work/by_hand/consumer.exe" "$source/consumer.cpp" \
-  -I"$prefix/include/zolm-tao-cfg" -isystem "$ace/include" "$prefix/lib/libzolm_tao_cfg.dll.a" \
-  "$prefix/lib/libzolm_hostutil.dll.a" "$ace/lib/libACE.dll.a" -static
+  -I"$prefix/include/zolm-tao-cfg" -isystem "$prefix/include" "$prefix/lib/libzolm_tao_cfg.dll.a" \
+  "$prefix/lib/libzolm_hostutil.dll.a" "$prefix/lib/libACE.dll.a" -static
 run "$work/by_hand/consumer.exe" "$settings" server > "$work/by_hand.out"
 
 cmp "$work/cmake.out" "$work/by_hand.out"
