@@ -80,6 +80,10 @@ if(ZOLM_BUILD_TOOLS)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${zolm_licence} DESTINATION .)
 
+# A project that builds this one inside itself packages itself.
+if(NOT is_top_level)
+  return()
+endif()
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME zolm-tao-cfg)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -74,6 +74,11 @@ for module in "$root"/bin/*.exe "$root"/bin/*.dll; do
   done
 done
 
+# The DLL shipped (stripped) exports what the built one does.
+sh "$here/exported_symbols.sh" "$root/bin/zolm_tao_cfg.dll" "$here/exports.txt" \
+  i686-w64-mingw32-objdump > "$work/exports.log" 2>&1 \
+  || { cat "$work/exports.log"; fail "the zip's zolm_tao_cfg.dll exports otherwise than tests/exports.txt"; }
+
 out=$(cd "$root" && run "$root/bin/zolm-tao-args.exe" --version 2>&1) \
   || fail "the unpacked zolm-tao-args.exe does not start: $out"
 [ "$out" = "zolm-tao-args $version" ] || fail "--version gave: $out"
