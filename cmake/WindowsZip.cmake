@@ -6,7 +6,8 @@
 # pkg-config, and their licences in LICENSE.txt.
 
 # Runtime: what the tool and the DLLs load that is not Windows' own. The
-# compiler's runtime is linked statically (mingw-i686.cmake).
+# compiler's runtime is linked statically (mingw-i686.cmake). ace_dll is
+# the one CMakeLists.txt copies beside the programs.
 install(FILES ${ace_dll} DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(ACE_SSL_FOUND)
   install(FILES ${ACE_PREFIX}/bin/libACE_SSL.dll ${ACE_PREFIX}/bin/libssl-3.dll

@@ -127,9 +127,10 @@ namespace zolm_test
               ACE_Time_Value patience (2);
               if (peer.recv_n (request, 12, &patience) == 12)
                 {
-                  unsigned char const *s = reinterpret_cast<unsigned char *> (request + 8);
-                  size_t const size = (request[6] & 1) ? s[0] | s[1] << 8 | s[2] << 16 | s[3] << 24
-                                                       : s[3] | s[2] << 8 | s[1] << 16 | s[0] << 24;
+                  bool const little = request[6] & 1;
+                  size_t size = 0;
+                  for (int i = 0; i < 4; ++i)
+                    size = size << 8 | static_cast<unsigned char> (request[little ? 11 - i : 8 + i]);
                   if (size <= sizeof request - 12
                       && peer.recv_n (request + 12, size, &patience) == static_cast<ssize_t> (size))
                     peer.send_n (reply, sizeof reply);
