@@ -55,8 +55,10 @@ public:
                       int sslPort);
 
   /// True when the service configuration at @a svcConfPath admits
-  /// unprotected invocations ("-SSLNoProtection"), when it is the default
-  /// one (@a isDefaultSvcConf, not read), or when it cannot be opened.
+  /// unprotected invocations ("-SSLNoProtection" anywhere in it), or when
+  /// it cannot be opened. The default file is read as a named one
+  /// (@a isDefaultSvcConf changes nothing): a fully secure one gives the
+  /// corbaloc:ssliop reference, the only one its ORB can call.
   bool isHalfSecurity (const ACE_CString &svcConfPath, bool isDefaultSvcConf);
 
   /// The value of @a key in @a section, both names matched in any letter
