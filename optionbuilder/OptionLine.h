@@ -18,6 +18,12 @@
 
 #include "SettingsTable.h"
 
+// Exported to the tool and the tests under the library's internal version
+// node (exports.map); a DLL exports its header's class alone.
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 namespace zolm
 {
   /// Where a piece of the command text came from. Text no piece covers is
@@ -190,5 +196,9 @@ namespace zolm
   /// it, quotes included; in the splitter's order.
   std::vector<std::pair<size_t, size_t>> element_spans (const std::string &text);
 }
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 
 #endif
