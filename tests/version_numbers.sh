@@ -1,7 +1,8 @@
 #!/bin/sh
 # The version is the CMake project's; every other place that must write it
 # out (the MPC projects, the manual page, the Windows manifest, the Debian
-# changelog) is read here and compared with it.
+# changelog, the package names in the README) is read here and compared
+# with it.
 #
 #   sh tests/version_numbers.sh VERSION SOURCE_DIR
 set -eu
@@ -19,5 +20,6 @@ zolm_tao_cfg.mpc s/^ *version *= *\([^ ]*\)$/\1/p;s/.*ZOLM_VERSION=[\\"]*\([0-9.
 tools/zolm-tao-args.1 s/^\.TH .*"zolm-tao-cfg \([^"]*\)".*/\1/p
 tools/zolm-tao-args.manifest s/.*assemblyIdentity.* version="\([0-9.]*\)\.0".*/\1/p
 debian/changelog 1s/^zolm-tao-cfg (\([^-)]*\)-[^)]*).*/\1/p
+README.md s/.*[a-z]_\([0-9][0-9.]*[0-9]\)-1_amd64.*/\1/p;s/.*libzolm_tao_cfg-\([0-9.]*[0-9]\)\.so.*/\1/p
 TABLE
 exit $failed
