@@ -38,7 +38,9 @@ public:
   /// then the Naming Service reference, an endpoint on @a listenPort for
   /// each listen address (none when it is null), the service configuration
   /// @a svcConfName ("svc.conf" when empty) below ZOLM_CONFIG_PATH, the
-  /// debug options, dotted-decimal addressing and the extra options.
+  /// debug options, dotted-decimal addressing and the extra options. The
+  /// service configuration and log paths hold ZOLM_CONFIG_PATH and ZOLM_ROOT
+  /// exactly, '$' included; '$' names elsewhere are substituted.
   /// Returns null, writing nothing, when the settings cannot be loaded
   /// (missing, malformed, or a file ACE's importer would misread: tried
   /// again next call), ZOLM_CONFIG_PATH or ZOLM_ROOT is unset or empty, or
