@@ -8,6 +8,12 @@
 
 #include "ace/Configuration.h"
 
+// Exported to the tool and the tests under the library's internal version
+// node (exports.map); a DLL exports its header's class alone.
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 namespace zolm
 {
   /**
@@ -58,5 +64,9 @@ namespace zolm
     std::string name_;
   };
 }
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 
 #endif

@@ -267,6 +267,11 @@ namespace zolm
       found (MISCASED_KEY, row->key);
   }
 
+  // A function template takes its visibility where it is defined: as the
+  // header's declarations, for the explicit instantiations below.
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
   template <class Handler>
   bool
   scan_file (const char *path, Handler &handler)
@@ -293,4 +298,7 @@ namespace zolm
   template class Ini_Scanner<Every_Line>;
   template bool scan_file (const char *, First_Misread &);
   template bool scan_file (const char *, Every_Line &);
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 }

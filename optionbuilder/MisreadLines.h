@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// Exported to the tool and the tests under the library's internal version
+// node (exports.map); a DLL exports its header's class alone.
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 namespace zolm
 {
   /// The importer reads lines into a 4096-byte buffer with fgets: a longer
@@ -176,5 +182,9 @@ namespace zolm
   template <class Handler>
   bool scan_file (const char *path, Handler &handler);
 }
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 
 #endif

@@ -169,6 +169,60 @@ namespace zolm
         out.text += ' ';
     }
 
+    bool literal_dollar (const Command &command)
+    {
+      for (auto const &span : command.literal)
+        if (command.text.find ('$', span.first) < span.second)
+          return true;
+      return false;
+    }
+
+    // The text the splitter substitutes in: the literal stretches are
+    // blanked, as blanks stand around them.
+    std::string substituted_part (const Command &command)
+    {
+      if (!literal_dollar (command))
+        return command.text;
+      std::string text = command.text;
+      for (auto const &span : command.literal)
+        text.replace (span.first, span.second - span.first, span.second - span.first, ' ');
+      return text;
+    }
+
+    bool is_space (char c)
+    {
+      return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
+
+    // @a element as text the splitter, substituting nothing, gives back
+    // whole: in double quotes when it holds a blank or a quote, is empty,
+    // or would start the text with '#'; trailing backslashes after the
+    // closing quote, where they cannot escape it.
+    void append_whole (std::string &text, const char *element)
+    {
+      size_t const n = std::strlen (element);
+      bool quote = n == 0 || (text.empty () && element[0] == '#');
+      for (size_t i = 0; i < n && !quote; ++i)
+        quote = is_space (element[i]) || element[i] == '"' || element[i] == '\'';
+      if (!quote)
+        {
+          text.append (element, n);
+          return;
+        }
+      size_t end = n;
+      while (end > 0 && element[end - 1] == '\\')
+        --end;
+      text += '"';
+      for (size_t i = 0; i < end; ++i)
+        {
+          if (element[i] == '"')
+            text += '\\';
+          text += element[i];
+        }
+      text += '"';
+      text.append (element + end, n - end);
+    }
+
     /// What tells the plain and the secure entry apart.
     struct Entry
     {
@@ -210,6 +264,7 @@ namespace zolm
       else
         out.add (svc_conf_name, SVC_CONF_NAME);
       as_one_argument (out, from, first);
+      out.literal.emplace_back (from, out.text.size ());
 
       const ACE_CString &level = *settings.value[DEBUG_LEVEL];
       if (std::atoi (level.c_str ()) >= 1)
@@ -228,6 +283,7 @@ namespace zolm
             }
           out.log_path = out.text.substr (from);
           as_one_argument (out, from, first);
+          out.literal.emplace_back (from, out.text.size ());
         }
       if (*settings.value[ORB_USE_IP] == switch_on)
         {
@@ -240,7 +296,7 @@ namespace zolm
       ACE_CString orbext;
       read_setting (*settings.store, ORB_EXT, orbext);
       out.add (orbext, SETTING, ORB_EXT);
-      return substitutable_when_split (out.text.c_str ());
+      return substitutable_when_split (substituted_part (out).c_str ());
     }
   }
 
@@ -370,7 +426,7 @@ namespace zolm
     out.decided.local_host = settings.local_host;
     Entry const entry = { default_secure_svc_conf, "tao param2: " };
     return assemble (settings, argv, svc_conf_name, entry, out, [&] (Command &line) {
-      line.decided.half = half_security (line.svc_path.c_str (), svc_conf_name.empty ());
+      line.decided.half = half_security (line.svc_path.c_str ());
       line.decided.half_secure = line.decided.half != FULLY_SECURE;
       if (line.decided.half_secure)
         append_reference (line, "iiop", settings, NS_PORT);
@@ -388,10 +444,8 @@ namespace zolm
   }
 
   Half_Security
-  half_security (const char *path, bool defaulted)
+  half_security (const char *path)
   {
-    if (defaulted)
-      return DEFAULT_SVC_CONF;
     FILE *file = ZOLM_OS::fopen (ZolmCodePage::utf8_from_narrow (path).c_str (), "r", "UTF-8");
     if (file == 0)
       return UNREADABLE;
@@ -404,9 +458,9 @@ namespace zolm
   }
 
   bool
-  half_secure (const char *path, bool defaulted)
+  half_secure (const char *path)
   {
-    return half_security (path, defaulted) != FULLY_SECURE;
+    return half_security (path) != FULLY_SECURE;
   }
 
   ACE_ARGV *
@@ -423,7 +477,37 @@ namespace zolm
                     static_cast<std::streamsize> (command.text.size () - command.orbext_begin));
         echo << std::endl;
       }
-    return new ACE_ARGV (command.text.c_str (), true);
+    if (!literal_dollar (command))
+      return new ACE_ARGV (command.text.c_str (), true);
+    // A '$' in a path below the directory variables is part of a file's
+    // name: the splitter's substitution would hand the ORB another file.
+    // The elements split as ever, each substituted as the splitter does but
+    // those, then joined again so that a split without substitution gives
+    // them back.
+    ACE_ARGV raw (command.text.c_str (), false);
+    std::vector<std::pair<size_t, size_t>> const spans = element_spans (command.text);
+    std::string text;
+    for (int i = 0; i < raw.argc (); ++i)
+      {
+        const char *const element = raw.argv ()[i];
+        bool const literal =
+          static_cast<size_t> (i) < spans.size () && literal_element (command, spans[i]);
+        char *const substituted = literal ? 0 : ACE_OS::strenvdup (element);
+        if (!text.empty ())
+          text += ' ';
+        append_whole (text, substituted != 0 ? substituted : element);
+        ACE_OS::free (substituted);
+      }
+    return new ACE_ARGV (text.c_str (), false);
+  }
+
+  bool
+  literal_element (const Command &command, const std::pair<size_t, size_t> &span)
+  {
+    for (auto const &stretch : command.literal)
+      if (span.first < stretch.second && stretch.first < span.second)
+        return true;
+    return false;
   }
 
   std::vector<std::pair<size_t, size_t>>

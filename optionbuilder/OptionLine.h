@@ -18,6 +18,12 @@
 
 #include "SettingsTable.h"
 
+// Exported to the tool and the tests under the library's internal version
+// node (exports.map); a DLL exports its header's class alone.
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 namespace zolm
 {
   /// Where a piece of the command text came from. Text no piece covers is
@@ -59,7 +65,6 @@ namespace zolm
   enum Half_Security
   {
     FULLY_SECURE,     ///< the service configuration has no "-SSLNoProtection"
-    DEFAULT_SVC_CONF, ///< the default service configuration, not read
     NO_PROTECTION,    ///< the service configuration holds "-SSLNoProtection"
     UNREADABLE        ///< the service configuration cannot be opened
   };
@@ -91,6 +96,10 @@ namespace zolm
     const char *echo_tag = "";
     std::string svc_path;    ///< the service configuration path, unquoted
     std::string log_path;    ///< the ORB log file's path, unquoted, with the debug options
+    /// Stretches of text whose elements reach the ORB as written, without
+    /// the splitter's '$' substitution: the paths below the directory
+    /// variables, which name the files the library itself reads.
+    std::vector<std::pair<size_t, size_t>> literal;
     Decisions decided;
     bool keep;
     std::vector<Piece> pieces;
@@ -146,16 +155,20 @@ namespace zolm
                                 const char *ssl_port);
 
   /// The service configuration at @a path admits unprotected invocations:
-  /// it holds "-SSLNoProtection", is the default (@a defaulted, not read),
-  /// or cannot be opened.
-  bool half_secure (const char *path, bool defaulted);
+  /// it holds "-SSLNoProtection", or cannot be opened. The default one is
+  /// read as a named one: a fully secure ORB cannot call an iiop reference.
+  bool half_secure (const char *path);
   /// The same, saying why.
-  Half_Security half_security (const char *path, bool defaulted);
+  Half_Security half_security (const char *path);
 
-  /// The vector ACE makes of @a command, after the echo to @a echo when
-  /// ZOLM_TAO_DEBUG_QELD is "1"; null when a '$' name is too long for
-  /// ACE's substitution.
+  /// The vector ACE's splitter makes of @a command, after the echo to
+  /// @a echo when ZOLM_TAO_DEBUG_QELD is "1": every element's first '$'
+  /// name substituted, except in the elements of @a command.literal.
   ACE_ARGV *argument_vector (const Command &command, std::ostream &echo);
+
+  /// True when element @a span of @a command (from element_spans) is one
+  /// the splitter's substitution leaves alone.
+  bool literal_element (const Command &command, const std::pair<size_t, size_t> &span);
 
   /// A settings file loaded and read as a Zolm_Tao_Cfg loads and reads
   /// it, for the readers outside the library: the tool and the tests.
@@ -183,5 +196,9 @@ namespace zolm
   /// it, quotes included; in the splitter's order.
   std::vector<std::pair<size_t, size_t>> element_spans (const std::string &text);
 }
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 
 #endif

@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <string>
 
+// Exported to the tool and the tests under the library's internal version
+// node (exports.map); a DLL exports its header's class alone.
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(default)
+#endif
+
 namespace zolm
 {
   /// How a setting's text is read.
@@ -95,5 +101,9 @@ namespace zolm
   const char *canonical_section_name (const char *name, std::string &buffer);
   const char *canonical_key_name (const char *name, std::string &buffer);
 }
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 
 #endif

@@ -152,5 +152,7 @@ Zolm_Tao_Cfg::TAO_init (char *argv[], int port, const std::string &svcConfName, 
 bool
 Zolm_Tao_Cfg::isHalfSecurity (const ACE_CString &svcConfPath, bool isDefaultSvcConf)
 {
-  return zolm::half_secure (svcConfPath.c_str (), isDefaultSvcConf);
+  // The default file is read too: the ORB loads it all the same.
+  (void) isDefaultSvcConf;
+  return zolm::half_secure (svcConfPath.c_str ());
 }

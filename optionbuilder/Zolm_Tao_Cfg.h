@@ -38,7 +38,9 @@ public:
   /// then the Naming Service reference, an endpoint on @a listenPort for
   /// each listen address (none when it is null), the service configuration
   /// @a svcConfName ("svc.conf" when empty) below ZOLM_CONFIG_PATH, the
-  /// debug options, dotted-decimal addressing and the extra options.
+  /// debug options, dotted-decimal addressing and the extra options. The
+  /// service configuration and log paths hold ZOLM_CONFIG_PATH and ZOLM_ROOT
+  /// exactly, '$' included; '$' names elsewhere are substituted.
   /// Returns null, writing nothing, when the settings cannot be loaded
   /// (missing, malformed, or a file ACE's importer would misread: tried
   /// again next call), ZOLM_CONFIG_PATH or ZOLM_ROOT is unset or empty, or
@@ -55,8 +57,10 @@ public:
                       int sslPort);
 
   /// True when the service configuration at @a svcConfPath admits
-  /// unprotected invocations ("-SSLNoProtection"), when it is the default
-  /// one (@a isDefaultSvcConf, not read), or when it cannot be opened.
+  /// unprotected invocations ("-SSLNoProtection" anywhere in it), or when
+  /// it cannot be opened. The default file is read as a named one
+  /// (@a isDefaultSvcConf changes nothing): a fully secure one gives the
+  /// corbaloc:ssliop reference, the only one its ORB can call.
   bool isHalfSecurity (const ACE_CString &svcConfPath, bool isDefaultSvcConf);
 
   /// The value of @a key in @a section, both names matched in any letter

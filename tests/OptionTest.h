@@ -64,10 +64,17 @@ namespace zolm_test
     Strings out;
     for (auto const &span : zolm::element_spans (command.text))
       {
+        // A path below a directory variable reaches the ORB as the
+        // variable holds it: nothing in it is substituted.
+        bool below_variable = false;
+        for (auto const &p : command.pieces)
+          below_variable = below_variable
+                           || (p.source == zolm::ENVIRONMENT && p.begin < span.second
+                               && span.first < p.end);
         // After a blank, as every element but the first stands: '#' first is
         // a comment.
         ACE_ARGV one ((" " + command.text.substr (span.first, span.second - span.first)).c_str (),
-                      true);
+                      !below_variable);
         out.push_back (one.argc () == 1 ? one.argv ()[0] : "<not one element>");
       }
     return out;

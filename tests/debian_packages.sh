@@ -48,6 +48,13 @@ head -n 2 "$work/pc.out" | tr '\n' ' ' | grep -q '^server -ORBInitRef $' || {
   echo "unexpected vector:"; cat "$work/pc.out"; exit 1; }
 
 /usr/bin/zolm-tao-args --version
+# The tool shows the vector of the library it ships with: that library, of
+# its own version exactly.
+version=$(dpkg-query -W -f '${Version}' zolm-tao-args)
+dpkg-query -W -f '${Depends}\n' zolm-tao-args | tr ',' '\n' |
+  grep -qx " *libzolm-tao-cfg1 (= $version)" || {
+  echo "zolm-tao-args does not depend on libzolm-tao-cfg1 (= $version)"; exit 1; }
+sh "$source/tests/tool_links_library.sh" /usr/bin/zolm-tao-args
 /usr/bin/zolm-tao-args -c "$settings" -p 9100 -- server > "$work/tool.out"
 test -s "$work/tool.out"
 # From the package, not the disk: minimal images do not install manual pages.

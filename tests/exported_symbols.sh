@@ -1,7 +1,9 @@
 #!/bin/sh
-# The option library exports every member of its class and the utility
-# classes' special members, nothing else: its ELF dynamic symbols, or the
-# export table of the Windows DLL, demangled and compared with the list.
+# The option library's public interface is every member of its class and
+# the utility classes' special members, nothing else: the export table of
+# the Windows DLL, or the ELF dynamic symbols of its public version node,
+# demangled and compared with the list. On ELF the model the tool and the
+# tests share has its internal node, which holds namespace zolm alone.
 #
 #   sh tests/exported_symbols.sh LIBRARY EXPECTED [OBJDUMP]
 set -eu
@@ -12,7 +14,13 @@ if [ "$(head -c 2 "$library")" = MZ ]; then
          t && /^\t\[/ { print $NF; next }
          t { exit }')
 else
-  mangled=$(nm -D --defined-only "$library" | awk 'NF == 3 { print $3 }')
+  symbols=$(nm -D --defined-only --with-symbol-versions "$library" | awk 'NF == 3 && $2 != "A" { print $3 }')
+  internal=$(echo "$symbols" | sed -n 's/@@ZOLM_TAO_CFG_INTERNAL$//p')
+  [ -n "$internal" ] || { echo "$library: no internal node"; exit 1; }
+  stray=$(echo "$internal" | c++filt |
+    grep -Ev '^((vtable|typeinfo|typeinfo name) for )?([^ (]+ )?zolm::' || true)
+  [ -z "$stray" ] || { echo "$library: outside namespace zolm in the internal node:"; echo "$stray"; exit 1; }
+  mangled=$(echo "$symbols" | grep -v '@@ZOLM_TAO_CFG_INTERNAL$' | sed 's/@@ZOLM_TAO_CFG_1$//')
 fi
 [ -n "$mangled" ] || { echo "$library: no exports found"; exit 1; }
 actual=$(echo "$mangled" | c++filt | sort -u)

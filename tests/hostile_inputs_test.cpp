@@ -139,7 +139,7 @@ namespace
     { "env_value_with_dollar", [] { return std::string (ns); },
       { { "ZOLM_CONFIG_PATH", "/cfg/$HOME/$" } }, { "server" }, plain },
     { "env_value_with_5000_character_dollar_name", [] { return std::string (ns); },
-      { { "ZOLM_CONFIG_PATH", "/cfg/$" + std::string (5000, 'N') } }, { "server" }, -1 },
+      { { "ZOLM_CONFIG_PATH", "/cfg/$" + std::string (5000, 'N') } }, { "server" }, plain },
     { "argument_with_5000_character_dollar_name", [] { return std::string (ns); }, {},
       { "server", "$" + std::string (5000, 'N') }, -1 },
     { "ten_thousand_unpartnered_quotes", [] { return std::string (ns); }, {},

@@ -31,6 +31,7 @@ built () { # log: fails on a project the makefiles skipped
 built "$work/make.log"
 if grep -E 'warning:' "$work/make.log"; then echo "warnings in the workspace build"; exit 1; fi
 ls "$tree/lib" "$tree/bin"
+sh "$tree/tests/tool_links_library.sh" "$tree/bin/zolm-tao-args"
 
 export ZOLM_ROOT="$examples" ZOLM_CONFIG_PATH="$examples/etc/conf"
 LD_LIBRARY_PATH="$tree/lib" "$tree/bin/zolm-tao-args" -p 9100 -- server > "$work/tool.out"
@@ -56,6 +57,8 @@ vs_compiles () { # project file, source path
 }
 for f in $(cd "$tree" && ls optionbuilder/*.cpp); do vs_compiles zolm_tao_cfg.vcxproj "$f"; done
 vs_compiles zolm_tao_args.vcxproj tools/common/LocalAddresses_windows.cpp
+# A DLL exports its header alone: there the tool compiles the model in.
+vs_compiles zolm_tao_args.vcxproj optionbuilder/OptionLine.cpp
 grep -qF '<ResourceCompile Include="tools\zolm-tao-args.rc" />' "$tree/zolm_tao_args.vcxproj"
 grep -q '<LanguageStandard>stdcpp17</LanguageStandard>' "$tree/zolm_tao_cfg.vcxproj"
 test -f "$tree/zolm_tao_cfg.sln" && test -f "$tree/zolm_hostutil.vcxproj" && test -f "$tree/zolm_tao_args.vcxproj"

@@ -34,8 +34,6 @@ namespace
     { "plain_settings_file_malformed", PLAIN, "[NameService\nport=1\n", {}, {} },
     // ACE's substitution would overflow its buffer on these '$' names.
     { "plain_long_dollar_name_in_caller_argument", PLAIN, plain, {}, { "server", "$" + long_name } },
-    { "plain_long_dollar_name_in_config_path", PLAIN, plain,
-      { { "ZOLM_CONFIG_PATH", "/x$" + long_name } }, {} },
     { "plain_long_dollar_name_from_substituted_argument", PLAIN, plain,
       { { "ZOLM_TEST_INDIRECT", "$" + long_name } }, { "$ZOLM_TEST_INDIRECT" } },
     { "secure_on_config_path_unset", SECURE, ssl_on, { { "ZOLM_CONFIG_PATH", std::nullopt } }, {} },

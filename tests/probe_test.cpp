@@ -1122,6 +1122,7 @@ TEST_P (ProbeStart, FailsWhereTheOrbWouldAndOnlyThere)
               "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"
               "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory "
               "-ORBProtocolFactory IIOP_Factory\"\n");
+  dir_.write ("svc_commented.conf", std::string ("# no -SSLNoProtection\n") + svc_fully_secure);
   auto filled = [&] (std::string text) {
     for (auto const &mark : { std::make_pair (std::string ("NS"), std::to_string (naming.port ())),
                               std::make_pair (std::string ("HELD"), std::to_string (held.port ())),
@@ -1207,10 +1208,11 @@ INSTANTIATE_TEST_SUITE_P (
                { "-p", "0", "--ssl-port", "0", "-s", "svc_half.conf" }, 0,
                "NameService at 127.0.0.1:NS",
                "answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
+    // The library finds the text in the comment, the ORB does not.
     StartCase{ "FullySecureWithAnIiopReference",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",
-               { "-p", "0", "--ssl-port", "0" }, 1, "NameService at 127.0.0.1:NS",
+               { "-p", "0", "--ssl-port", "0", "-s", "svc_commented.conf" }, 1, "NameService at 127.0.0.1:NS",
                "an iiop reference, but the SSLIOP factory requires protected calls (no "
                "-SSLNoProtection): every call on it fails (INV_POLICY); give the secure entry a "
                "fully secure service configuration, so that the reference is ssliop, or add "

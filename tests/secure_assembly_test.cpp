@@ -34,7 +34,7 @@ namespace
   {
     const char *name;
     std::string settings;
-    std::optional<std::string> svc_file; // written as {cfg}/named.conf
+    std::optional<std::string> svc_file; // written in {cfg} as the call names it
     std::string svc_conf;                // the name passed
     int port;
     int ssl_port;
@@ -61,7 +61,16 @@ namespace
       { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:-21474836",
         "-ORBSvcConf", "{cfg}{/}svc.conf" } },
     // ssl on
-    { "on_default_svc_is_half_secure_unread", ssl_on, no_file, "", 910, 911,
+    // The default file is read as a named one.
+    { "on_default_svc_fully_secure", ssl_on,
+      "static SSLIOP_Factory \"-SSLAuthenticate SERVER\"\n", "", 910, 911,
+      { "-ORBInitRef", ssliop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}{/}svc_ssl.conf" } },
+    { "on_default_svc_half_secure", ssl_on,
+      "static SSLIOP_Factory \"-SSLNoProtection\"\n", "", 910, 911,
+      { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
+        "-ORBSvcConf", "{cfg}{/}svc_ssl.conf" } },
+    { "on_default_svc_missing_is_half_secure", ssl_on, no_file, "", 910, 911,
       { "-ORBInitRef", iiop, "-ORBEndpoint", "iiop://10.1.1.5:910/ssl_port=911",
         "-ORBSvcConf", "{cfg}{/}svc_ssl.conf" } },
     { "on_missing_svc_file_is_half_secure", ssl_on, no_file, "named.conf", 910, 911,
@@ -125,7 +134,8 @@ TEST_P (SecureVector, FollowsTheSettingsAndTheSvcFile)
 {
   SecureCase const &c = GetParam ();
   if (c.svc_file)
-    dir_.write ("cfg/named.conf", *c.svc_file);
+    dir_.write ("cfg/" + (c.svc_conf.empty () ? std::string ("svc_ssl.conf") : c.svc_conf),
+                *c.svc_file);
   Argv argv ({ "server" });
   Strings expected = { "server" };
   expected.insert (expected.end (), c.expected.begin (), c.expected.end ());
@@ -223,7 +233,8 @@ TEST_F (HalfSecurity, DecidesFromTheFileAndClosesIt)
     bool defaulted;
     bool half;
   } const rows[] = {
-    { without, true, true },  { without, false, false }, { with, false, true },
+    { without, true, false }, { without, false, false }, { with, false, true },
+    { with, true, true },
     { empty, false, false },  { dir_.path () + "/missing.conf", false, true },
   };
   Zolm_Tao_Cfg cfg;

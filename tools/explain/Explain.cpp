@@ -168,11 +168,11 @@ namespace
     {
       switch (r_.command.decided.half)
         {
-        case zolm::DEFAULT_SVC_CONF:
-          return std::string ("the default ") + zolm::default_secure_svc_conf
-                 + " counts as half secure";
         case zolm::NO_PROTECTION:
-          return "the service configuration " + call_.svc_conf + " holds -SSLNoProtection";
+          return "the service configuration "
+                 + (call_.svc_conf.empty () ? std::string (zolm::default_secure_svc_conf)
+                                            : call_.svc_conf)
+                 + " holds -SSLNoProtection";
         default:
           return "the service configuration " + r_.command.svc_path
                  + " cannot be opened, which counts as half secure";
