@@ -192,7 +192,7 @@ namespace
       std::string const path = dir_.write ("svc_ssl.conf", factory (options));
       std::string all;
       for (auto const &f : check_service_config ({ "-ORBSvcConf", path }))
-        all += std::to_string (f.line) + (f.error ? ": error: " : ": warning: ") + f.text
+        all += std::to_string (f.line) + (f.error () ? ": error: " : ": warning: ") + f.message
                + (f.fix.empty () ? "" : "; " + f.fix) + "\n";
       return all;
     }

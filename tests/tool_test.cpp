@@ -812,16 +812,19 @@ TEST_F (Tool, CheckAsJsonHoldsEachFindingWithItsFix)
   EXPECT_EQ (r.status, 1);
   EXPECT_EQ (r.out,
              "[{\"file\": " + json_text (file) + ", \"line\": 2, \"severity\": \"error\", "
-             "\"message\": \"port = \\\"70000\\\" is not a whole number from 1 to 65535\", "
+             "\"code\": \"bad-port\", \"message\": \"port = \\\"70000\\\" is not a whole number from 1 to 65535\", "
              "\"fix\": \"give the Naming Service's port\"},\n"
              " {\"file\": " + json_text (file) + ", \"line\": 3, \"severity\": \"error\", "
+             "\"code\": \"look-alike-value\", "
              "\"message\": \"hostname = \\\"ns\\\\u00a0\\\" holds U+00A0 NO-BREAK SPACE after "
              "\\\"ns\\\": the ORB gets it as part of the value\", "
              "\"fix\": \"replace it with a plain space, or nothing\"},\n"
              " {\"file\": " + json_text (file) + ", \"line\": 5, \"severity\": \"warning\", "
+             "\"code\": \"switch-off\", "
              "\"message\": \"UseIp = \\\"Enable\\\" is off: only the exact text \\\"enable\\\" "
              "switches it on\", \"fix\": \"write UseIp=enable\"},\n"
              " {\"file\": \"ZOLM_ROOT\", \"line\": 0, \"severity\": \"error\", "
+             "\"code\": \"unset-variable\", "
              "\"message\": \"not set or empty: the library gives no vector\", "
              "\"fix\": \"set it to the installation's root directory\"}]\n");
   EXPECT_EQ (r.err, "3 errors, 1 warning\n");

@@ -293,7 +293,7 @@ namespace
   {
     std::vector<Finding> const found = check_settings (file, r);
     size_t const errors = static_cast<size_t> (
-      std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error; }));
+      std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error (); }));
     if (errors)
       std::cerr << "zolm-tao-args: " << errors << (errors == 1 ? " error" : " errors")
                 << " in the settings or the environment; run zolm-tao-args --check with "
@@ -346,7 +346,7 @@ main (int argc, char *argv[])
         {
           if (!o.json_findings)
             print (std::cout, f);
-          error = error || f.error;
+          error = error || f.error ();
         }
       std::cout.flush ();
       if (!found.empty ())
@@ -357,7 +357,7 @@ main (int argc, char *argv[])
     {
       std::cerr << "zolm-tao-args: the library gives no vector for " << file.path << ":\n";
       for (auto const &f : check_settings (file, r))
-        if (f.error)
+        if (f.error ())
           print (std::cerr, f);
       return 1;
     }

@@ -69,9 +69,17 @@ namespace
     }
 
   private:
-    void add (int line, bool error, const std::string &text, const std::string &fix)
+    void add (int line, bool error, const char *code, const std::string &text,
+              const std::string &fix)
     {
-      found_.push_back (Finding{ file_.path, line, error, text, fix });
+      Finding f;
+      f.file = file_.path;
+      f.line = line;
+      f.severity = error ? Severity::error : Severity::warning;
+      f.code = code;
+      f.message = text;
+      f.fix = fix;
+      found_.push_back (f);
     }
 
     void section (const SettingsSection &sec)
@@ -89,7 +97,7 @@ namespace
           for (size_t i = 0; i < zolm::SECTION_COUNT; ++i)
             known += std::string (i == 0 ? "" : i + 1 < zolm::SECTION_COUNT ? ", " : " or ")
                      + "[" + zolm::section_names[i] + "]";
-          add (sec.line, false, name + " is not one the library reads: nothing in it has an effect",
+          add (sec.line, false, "unknown-section", name + " is not one the library reads: nothing in it has an effect",
                "remove it, or put its settings under " + known);
           return;
         }
@@ -100,10 +108,10 @@ namespace
         if (zolm::find_setting (guess.c_str (), key))
           lost += (count++ ? ", " : "") + std::string (key);
       if (lost.empty ())
-        add (sec.line, false, name + " is not one the library reads: nothing in it has an effect",
+        add (sec.line, false, "unknown-section", name + " is not one the library reads: nothing in it has an effect",
              "did you mean [" + guess + "]?");
       else
-        add (sec.line, true,
+        add (sec.line, true, "unknown-section",
              name + " is not one the library reads, so its " + lost
                + (count == 1 ? " is ignored and the library uses its default"
                              : " are ignored and the library uses their defaults"),
@@ -130,7 +138,7 @@ namespace
                 plain.erase (at, c->code < 0x800 ? 2 : 3);
               if (const char *known = zolm::known_key (plain.c_str ()))
                 {
-                  add (e.line, false,
+                  add (e.line, false, "look-alike-key",
                        "'" + printable (e.key) + "' is not '" + known + "': it holds "
                          + character_name (*find_look_alike (e.key, 0, at))
                          + ", so the setting is ignored",
@@ -142,9 +150,9 @@ namespace
           std::string const name =
             shown (e.key) + " is not a setting of [" + e.canonical_section + "]";
           if (!guess.empty ())
-            add (e.line, false, name + "; the library reads '" + guess + "'", "rename it");
+            add (e.line, false, "unknown-key", name + "; the library reads '" + guess + "'", "rename it");
           else
-            add (e.line, false, name, "it has no effect; remove it");
+            add (e.line, false, "unknown-key", name, "it has no effect; remove it");
           return;
         }
       value (e, *s);
@@ -159,7 +167,7 @@ namespace
       for (const char *marker : { " ;", "\t;", " #", "\t#" })
         if (v.find (marker) != std::string::npos)
           {
-            add (e.line, false,
+            add (e.line, false, "comment-in-value",
                  "the value of " + key + " holds " + quoted (v.substr (v.find (marker) + 1))
                    + ": the importer keeps everything after '=', comments too",
                  "put the comment on a line of its own");
@@ -176,7 +184,7 @@ namespace
               for (const char *m : meant_on)
                 if (plain == m)
                   {
-                    add (e.line, false,
+                    add (e.line, false, "switch-off",
                          key + " = " + quoted (v) + " is off: only the exact text \""
                            + zolm::switch_on + "\" switches it on",
                          "write " + key + "=" + zolm::switch_on);
@@ -188,14 +196,14 @@ namespace
           {
             unsigned port = 0;
             if (!v.empty () && (!port_number (v, port) || port == 0))
-              add (e.line, true,
+              add (e.line, true, "bad-port",
                    key + " = " + quoted (v) + " is not a whole number from 1 to 65535",
                    "give the Naming Service's port");
           }
           break;
         case zolm::LEVEL:
           if (!v.empty () && !integer (v))
-            add (e.line, false,
+            add (e.line, false, "not-integer",
                  key + " = " + quoted (v) + " is not an integer: "
                    + (std::atoi (v.c_str ()) >= 1 ? "the ORB gets " + quoted (v) + " as written"
                                                   : "it adds no debug options"),
@@ -203,7 +211,7 @@ namespace
           break;
         case zolm::HOST:
           if (has_blank (v))
-            add (e.line, true, key + " " + quoted (v)
+            add (e.line, true, "white-space-in-value", key + " " + quoted (v)
                                  + " holds white space: the option line splits there and "
                                    "the ORB gets a broken reference",
                  "remove it");
@@ -235,7 +243,7 @@ namespace
               for (auto &c : with_commas)
                 if (std::strchr (other_separators, c))
                   c = ',';
-              add (e.line, true,
+              add (e.line, true, "bad-separator",
                    entry + " separates addresses with '" + a[separator]
                      + "': the ORB gets it as one endpoint and rejects it as invalid",
                    "separate addresses with ',': " + printable (with_commas));
@@ -243,21 +251,21 @@ namespace
             }
           if (has_blank (a))
             {
-              add (e.line, true, entry + " holds white space: the option line splits it",
+              add (e.line, true, "white-space-in-value", entry + " holds white space: the option line splits it",
                    "separate addresses with ',' only");
               continue;
             }
           std::string written;
           if (!host_only (a, entry, "the ORB cannot open the endpoint", written))
             {
-              add (e.line, true, written, "write the address alone (the port is given with -p)");
+              add (e.line, true, "port-in-address", written, "write the address alone (the port is given with -p)");
               continue;
             }
           listed.push_back (a);
           if (!is_numeric_address (a))
             {
               if (a != host && a != "localhost")
-                add (e.line, false, entry + " is a name, not checked against this host's "
+                add (e.line, false, "name-not-checked", entry + " is a name, not checked against this host's "
                                             "addresses without a lookup",
                      "prefer the address");
               continue;
@@ -267,7 +275,7 @@ namespace
               std::string mine;
               for (auto const &l : local_addresses ())
                 mine += (mine.empty () ? "" : ", ") + l;
-              add (e.line, true,
+              add (e.line, true, "not-local-address",
                    key + " entry " + a
                      + " is not an address of this host: the ORB cannot listen there and "
                        "fails when its POA opens the endpoint",
@@ -304,7 +312,7 @@ namespace
           std::string const as =
             before == a ? std::string ()
                         : " (as " + quoted (before) + " and " + quoted (a) + ")";
-          add (e.line, true,
+          add (e.line, true, "duplicate-endpoint",
                key + " lists " + bound + " twice" + as
                  + ": the ORB opens the first endpoint and fails on the second, the "
                    "address being in use",
@@ -373,7 +381,7 @@ namespace
               agree = false;
           if (file_.value (zolm::NS_PORT).empty () && file_.value (zolm::NS_SSL_PORT).empty ())
             agree = false;
-          add (e.line, !agree,
+          add (e.line, !agree, "port-in-host",
                key + " " + quoted (e.value) + " holds the port " + quoted (port)
                  + ": the reference gets " + quoted (e.value + ":" + file_.value (zolm::NS_PORT))
                  + (agree ? ", which works only because the ORB reads the last port"
@@ -385,7 +393,7 @@ namespace
       std::string written;
       if (!host_only (e.value, key + " " + quoted (e.value),
                       "the reference names no host the ORB can reach", written))
-        add (e.line, true, written, "write the host alone, such as " + key + "=ns.example");
+        add (e.line, true, "port-in-host", written, "write the host alone, such as " + key + "=ns.example");
     }
 
     // A value holding a character that looks like another or like nothing:
@@ -398,7 +406,7 @@ namespace
         return false;
       std::string const before = e.value.substr (0, at);
       bool const exact = s.kind == zolm::PORT || s.kind == zolm::HOST || s.kind == zolm::ADDRESSES;
-      add (e.line, exact,
+      add (e.line, exact, "look-alike-value",
            std::string (s.key) + " = " + quoted (e.value) + " holds " + character_name (*c)
              + (before.empty () ? std::string (" at its start") : " after " + quoted (before))
              + (exact ? ": the ORB gets it as part of the value" : ""),
@@ -423,12 +431,12 @@ namespace
     {
       std::string const &v = e.value;
       if (zolm::unpartnered_quote (v.c_str ()))
-        add (e.line, true, key + " holds an unmatched quote: ACE's splitter drops "
+        add (e.line, true, "unmatched-quote", key + " holds an unmatched quote: ACE's splitter drops "
                                  "everything after it",
              "close the quote");
       size_t const dollar = v.find ('$');
       if (dollar != std::string::npos)
-        add (e.line, false,
+        add (e.line, false, "environment-substitution",
              key + " holds "
                + quoted (v.substr (dollar, v.find_first_of (" \t", dollar) - dollar))
                + ": '$NAME' is replaced by that environment variable's value when the vector "
@@ -441,7 +449,7 @@ namespace
           size_t const name = l.find_first_not_of (" \t", at + 11);
           if (name != std::string::npos && l.compare (name, 11, "nameservice") == 0)
             {
-              add (e.line, true, key + " repeats -ORBInitRef NameService, which the library "
+              add (e.line, true, "duplicate-initref", key + " repeats -ORBInitRef NameService, which the library "
                                        "already gives: the ORB rejects a second one",
                    "remove it");
               break;
@@ -455,7 +463,7 @@ namespace
       const SettingsEntry *ssl = file_.find (zolm::NS_SSL);
       std::string const sslport = zolm::settings[zolm::NS_SSL_PORT].key;
       if (file_.on (zolm::NS_SSL) && file_.value (zolm::NS_SSL_PORT).empty ())
-        add (ssl->line, true,
+        add (ssl->line, true, "empty-sslport",
              std::string (ssl->canonical_key) + " is " + zolm::switch_on + " but " + sslport
                + " is empty: a fully secure server's Naming Service reference gets no port",
              "set " + sslport);

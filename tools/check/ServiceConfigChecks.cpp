@@ -46,15 +46,14 @@ namespace
 
     std::vector<Finding> run ()
     {
-      for (auto const &p : config_.problems)
-        add (p.line, p.error, p.text);
+      found_ = config_.problems;
       SsliopOptions const o = config_.ssliop ();
       if (!o.present)
         {
           if (wants_ssl ())
-            add (0, true, "has no SSLIOP_Factory directive, but the vector asks for SSLIOP (an "
+            add (0, true, "no-ssliop-factory", "has no SSLIOP_Factory directive, but the vector asks for SSLIOP (an "
                           "ssl_port or a corbaloc:ssliop reference): the ORB rejects the endpoint "
-                          "(BAD_PARAM); load the factory with a dynamic SSLIOP_Factory line");
+                          "(BAD_PARAM)", "load the factory with a dynamic SSLIOP_Factory line");
           return found_;
         }
       line_ = o.line;
@@ -66,9 +65,17 @@ namespace
     }
 
   private:
-    void add (size_t line, bool error, const std::string &text)
+    void add (size_t line, bool error, const char *code, const std::string &message,
+              const std::string &fix)
     {
-      found_.push_back (finding (config_.path, static_cast<int> (line), error, text));
+      Finding f;
+      f.file = config_.path;
+      f.line = static_cast<int> (line);
+      f.severity = error ? Severity::error : Severity::warning;
+      f.code = code;
+      f.message = message;
+      f.fix = fix;
+      found_.push_back (f);
     }
 
     bool wants_ssl () const
@@ -89,35 +96,35 @@ namespace
             {
               std::string const guess = meant (option.written, known);
               if (!guess.empty ())
-                add (line_, true, "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
-                                  "which ignores it silently; did you mean " + guess + "?");
+                add (line_, true, "unknown-ssl-option", "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
+                                  "which ignores it silently", "did you mean " + guess + "?");
               else
-                add (line_, false, "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
-                                   "which ignores it silently; remove it");
+                add (line_, false, "unknown-ssl-option", "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
+                                   "which ignores it silently", "remove it");
             }
           else if (option.takes_value && !option.has_value)
-            add (line_, true, option.name + " ends the parameters without its value: the factory "
-                              "ignores it; give the value after it");
+            add (line_, true, "missing-value", option.name + " ends the parameters without its value: the factory "
+                              "ignores it", "give the value after it");
         }
       library_half_secure (o);
       if (o.no_protection && o.no_protection_written != "-SSLNoProtection")
-        add (line_, false,
+        add (line_, false, "no-protection-case",
              "\"" + printable (o.no_protection_written) + "\": the ORB takes it in any letter case, "
              "but the library looks for -SSLNoProtection exactly, so the vector names the Naming "
-             "Service with corbaloc:ssliop (fully secure); write -SSLNoProtection for a "
+             "Service with corbaloc:ssliop (fully secure)", "write -SSLNoProtection for a "
              "half-secure deployment");
       if (!o.authenticate.empty () && !o.verifies_peer ()
           && ACE_OS::strcasecmp (o.authenticate.c_str (), "NONE") != 0)
-        add (line_, true, "-SSLAuthenticate \"" + printable (o.authenticate)
+        add (line_, true, "bad-authenticate", "-SSLAuthenticate \"" + printable (o.authenticate)
                             + "\" is not NONE, SERVER, CLIENT or SERVER_AND_CLIENT: the factory "
-                              "takes it for NONE and verifies no peer; write one of those");
+                              "takes it for NONE and verifies no peer", "write one of those");
       if (!o.key.empty () && o.certificate.empty ())
-        add (line_, true, "-SSLPrivateKey without a -SSLCertificate the factory reads: the ORB "
-                          "does not start (\"Unable to set SSL private key\"); add "
+        add (line_, true, "key-without-certificate", "-SSLPrivateKey without a -SSLCertificate the factory reads: the ORB "
+                          "does not start (\"Unable to set SSL private key\")", "add "
                           "-SSLCertificate PEM:FILE");
       if (!o.certificate.empty () && o.key.empty ())
-        add (line_, true, "-SSLCertificate without a -SSLPrivateKey the factory reads: the ORB "
-                          "starts, but no TLS handshake can use the certificate; add "
+        add (line_, true, "certificate-without-key", "-SSLCertificate without a -SSLPrivateKey the factory reads: the ORB "
+                          "starts, but no TLS handshake can use the certificate", "add "
                           "-SSLPrivateKey PEM:FILE");
     }
 
@@ -139,11 +146,11 @@ namespace
         {
           if (std::strstr (chunk, "-SSLNoProtection"))
             {
-              add (line, true, "the library finds -SSLNoProtection in this line and names the "
+              add (line, true, "no-protection-misread", "the library finds -SSLNoProtection in this line and names the "
                                 "Naming Service with corbaloc:iiop (half secure), but the ORB does "
                                 "not take it from here (a comment, or not the SSLIOP factory's "
                                 "parameters): it requires protected calls, and every call on an "
-                                "iiop reference fails (INV_POLICY); remove the text, or give "
+                                "iiop reference fails (INV_POLICY)", "remove the text, or give "
                                 "-SSLNoProtection to the SSLIOP factory");
               break;
             }
@@ -158,9 +165,9 @@ namespace
     {
       if (path.empty ())
         {
-          add (line_, true, std::string (option) + " \"" + printable (format)
+          add (line_, true, "no-format", std::string (option) + " \"" + printable (format)
                               + "\" has no FORMAT: before the path: the factory finds no path "
-                                "and ignores it; write " + option + " PEM:" + printable (format));
+                                "and ignores it", std::string ("write ") + option + " PEM:" + printable (format));
           return false;
         }
       bool const known = ACE_OS::strcasecmp (format.c_str (), "PEM") == 0
@@ -168,16 +175,16 @@ namespace
       if (!known && std::string (option) == "-SSLCAfile")
         {
           // The factory drops the CA file's format and reads it as PEM.
-          add (line_, false, std::string (option) + ": the factory takes \"" + printable (format)
+          add (line_, false, "bad-format", std::string (option) + ": the factory takes \"" + printable (format)
                                + "\" for the format and opens \"" + printable (path)
-                               + "\"; write " + option + " PEM:" + printable (format + ":" + path)
+                               + "\"", std::string ("write ") + option + " PEM:" + printable (format + ":" + path)
                                + " if that is the file");
           return true;
         }
       if (!known)
         {
-          add (line_, true, std::string (option) + ": the format \"" + printable (format)
-                              + "\" is neither PEM nor ASN1: the ORB does not start; write PEM: "
+          add (line_, true, "bad-format", std::string (option) + ": the format \"" + printable (format)
+                              + "\" is neither PEM nor ASN1: the ORB does not start", "write PEM: "
                                 "or ASN1: before the path");
           return false;
         }
@@ -193,29 +200,29 @@ namespace
         {
           // TAO opens it from the server's working directory, unknown here.
           if (!path.empty () && !absolute (path) && errno == ENOENT)
-            add (line_, false, std::string (option) + " " + shown
+            add (line_, false, "relative-path", std::string (option) + " " + shown
                                  + " is not found from this directory (" + std::strerror (errno)
-                                 + "); it is relative to the server's working directory: check "
+                                 + ")", "it is relative to the server's working directory: check "
                                    "that it is there");
           else
-            add (line_, true, std::string (option) + " " + shown + ": " + std::strerror (errno)
+            add (line_, true, "unreadable", std::string (option) + " " + shown + ": " + std::strerror (errno)
                                 + "; the ORB does not start (\"Unable to load protocol "
-                                  "<SSLIOP_Factory>\"); correct the path");
+                                  "<SSLIOP_Factory>\")", "correct the path");
           return false;
         }
       bool const is_directory = (st.st_mode & S_IFMT) == S_IFDIR;
       if (is_directory != directory)
         {
-          add (line_, true, std::string (option) + " " + shown + " is "
+          add (line_, true, "not-a-file", std::string (option) + " " + shown + " is "
                               + (directory ? "not a directory" : "a directory, not a file")
-                              + ": the ORB does not start; name the " + (directory ? "directory" : "file"));
+                              + ": the ORB does not start", std::string ("name the ") + (directory ? "directory" : "file"));
           return false;
         }
       if (ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
         {
-          add (line_, true, std::string (option) + " " + shown + ": " + std::strerror (errno)
+          add (line_, true, "unreadable", std::string (option) + " " + shown + ": " + std::strerror (errno)
                               + " for this user; the ORB does not start if it runs as this "
-                                "user; give the server's user read access");
+                                "user", "give the server's user read access");
           return false;
         }
       return true;
@@ -241,8 +248,8 @@ namespace
       contents (o, cert_ok, key_ok, ca_ok);
 #else
       if (cert_ok || key_ok)
-        add (line_, false, "this build of zolm-tao-args cannot read certificates: their format, "
-                           "the key's match, the dates and the CA are not checked; check them "
+        add (line_, false, "certificates-unchecked", "this build of zolm-tao-args cannot read certificates: their format, "
+                           "the key's match, the dates and the CA are not checked", "check them "
                            "with a Linux build");
 #endif
     }
@@ -263,8 +270,8 @@ namespace
         {
           cert = load_certificate (o.certificate, o.certificate_format);
           if (!cert.certificate)
-            add (line_, true, "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
-                                + "; the ORB does not start; give a " + o.certificate_format
+            add (line_, true, "bad-certificate", "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
+                                + "; the ORB does not start", "give a " + o.certificate_format
                                 + " certificate, or correct the format");
         }
       LoadedKey key;
@@ -272,44 +279,44 @@ namespace
         {
           key = load_private_key (o.key, o.key_format);
           if (key.encrypted)
-            add (line_, true, "-SSLPrivateKey \"" + printable (o.key) + "\" is encrypted: TAO 2.2.2 "
+            add (line_, true, "encrypted-key", "-SSLPrivateKey \"" + printable (o.key) + "\" is encrypted: TAO 2.2.2 "
                               "asks for its pass phrase on the terminal when the ORB starts, and a "
-                              "server without one does not start; give an unencrypted key, readable "
+                              "server without one does not start", "give an unencrypted key, readable "
                               "by the server's user only");
           else if (!key.key)
-            add (line_, true, "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
-                                + "; the ORB does not start; give a " + o.key_format
+            add (line_, true, "bad-key", "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
+                                + "; the ORB does not start", "give a " + o.key_format
                                 + " private key, or correct the format");
         }
       if (cert.certificate && key.key && !key_matches (cert.certificate.get (), key.key.get ()))
-        add (line_, true, "-SSLPrivateKey \"" + printable (o.key) + "\" is not the key of the "
+        add (line_, true, "key-mismatch", "-SSLPrivateKey \"" + printable (o.key) + "\" is not the key of the "
                           "certificate \"" + printable (o.certificate)
-                          + "\": the ORB does not start (\"Unable to set SSL private key\"); "
+                          + "\": the ORB does not start (\"Unable to set SSL private key\")", ""
                             "give the key the certificate was made for");
       if (!cert.certificate)
         return;
       CertificateFacts const &f = cert.facts;
       std::string const name = "the certificate \"" + printable (o.certificate) + "\" (" + f.subject + ")";
       if (f.not_yet_valid)
-        add (line_, true, name + " is not valid before " + f.not_before
-                            + ": peers refuse it until then; use a certificate valid now");
+        add (line_, true, "certificate-not-yet-valid", name + " is not valid before " + f.not_before
+                            + ": peers refuse it until then", "use a certificate valid now");
       else if (f.expired)
-        add (line_, true, name + " expired on " + f.not_after
+        add (line_, true, "certificate-expired", name + " expired on " + f.not_after
                             + ": the ORB starts with it, but peers that verify certificates "
-                              "refuse it; renew it");
+                              "refuse it", "renew it");
       else if (f.seconds_left < warn_seconds)
-        add (line_, false, name + " expires on " + f.not_after + ", in "
-                             + std::to_string (f.seconds_left / 86400) + " days; renew it before");
+        add (line_, false, "certificate-expires-soon", name + " expires on " + f.not_after + ", in "
+                             + std::to_string (f.seconds_left / 86400) + " days", "renew it before");
       if (ca_ok && (!o.ca_file.empty () || !o.ca_path.empty ()))
         {
           bool loaded = false;
           std::string const why = verify_certificate (cert.certificate.get (), o.ca_file, o.ca_path, loaded);
           if (!loaded)
-            add (line_, true, "the CA certificates of -SSLCAfile/-SSLCApath cannot be loaded ("
-                                + why + "): the ORB does not start; give PEM certificates");
+            add (line_, true, "bad-ca", "the CA certificates of -SSLCAfile/-SSLCApath cannot be loaded ("
+                                + why + "): the ORB does not start", "give PEM certificates");
           else if (!why.empty () && !f.expired && !f.not_yet_valid)
-            add (line_, false, name + " does not verify against the CAs of -SSLCAfile/-SSLCApath ("
-                                 + why + "): peers that trust only these CAs refuse it; use a "
+            add (line_, false, "unverified-certificate", name + " does not verify against the CAs of -SSLCAfile/-SSLCApath ("
+                                 + why + "): peers that trust only these CAs refuse it", "use a "
                                          "certificate they signed, or add its CA");
         }
     }

@@ -5,16 +5,10 @@
 #include "AddressText.h"
 #include "EntryChecks.h"
 #include "EnvironmentChecks.h"
-#include "JsonText.h"
 #include "ZolmCommonUtils.h"
 
 namespace
 {
-  bool any_error (const std::vector<Finding> &found)
-  {
-    return std::any_of (found.begin (), found.end (), [] (const Finding &f) { return f.error; });
-  }
-
   // The Naming Service reference the library gave, or empty.
   std::string naming_reference (const LibraryResult &result)
   {
@@ -36,11 +30,11 @@ namespace
     std::string const host = ZolmCommonUtils::hostname ();
     if (file.entries.empty ())
       {
-        found.push_back ({ file.path, 0, true,
+        found.push_back (finding (file.path, 0, Severity::error, "no-settings",
                            "holds no settings: the server looks for its Naming Service on this "
                            "host (" + printable (host) + ") at the ORB's default port "
                              + std::to_string (corbaloc_default_port),
-                           "write at least [NameService] hostname=HOST and port=PORT" });
+                           "write at least [NameService] hostname=HOST and port=PORT"));
         return;
       }
     // The port setting's place in the IIOP reference stayed empty.
@@ -60,13 +54,13 @@ namespace
             line = s.line;
             break;
           }
-    found.push_back ({ file.path, line, false,
+    found.push_back (finding (file.path, line, Severity::warning, "no-port",
                        std::string (port ? "port is empty" : "[NameService] has no port")
                          + ": the reference " + printable (reference.substr (12))
                          + " names none and the ORB uses the default "
                          + std::to_string (corbaloc_default_port),
                        "write port=" + std::to_string (corbaloc_default_port)
-                         + ", or the Naming Service's port" });
+                         + ", or the Naming Service's port"));
   }
 }
 #include "ServiceConfigChecks.h"
@@ -85,47 +79,9 @@ check_settings (const SettingsFile &file, const LibraryResult &result)
   std::vector<Finding> const services = check_service_config (result.vector);
   found.insert (found.end (), services.begin (), services.end ());
   if (!result.made && !any_error (found))
-    found.push_back ({ file.path, 0, true,
+    found.push_back (finding (file.path, 0, Severity::error, "no-vector",
                        "the library gives no vector, for a reason not found here",
-                       "check the file and the environment" });
+                       "check the file and the environment"));
   return found;
 }
 
-std::string
-summary (const std::vector<Finding> &found)
-{
-  if (found.empty ())
-    return std::string ();
-  size_t const errors = static_cast<size_t> (
-    std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error; }));
-  size_t const warnings = found.size () - errors;
-  return std::to_string (errors) + (errors == 1 ? " error, " : " errors, ")
-         + std::to_string (warnings) + (warnings == 1 ? " warning" : " warnings");
-}
-
-std::string
-finding_line (const Finding &f)
-{
-  std::string line = f.where;
-  if (f.line > 0)
-    line += ':' + std::to_string (f.line);
-  line += (f.error ? ": error: " : ": warning: ") + f.text;
-  if (!f.fix.empty ())
-    line += "; " + f.fix;
-  return line;
-}
-
-std::string
-findings_json (const std::vector<Finding> &found)
-{
-  std::string out = "[";
-  for (size_t i = 0; i < found.size (); ++i)
-    {
-      Finding const &f = found[i];
-      out += std::string (i ? ",\n " : "") + "{\"file\": " + json_string (f.where)
-             + ", \"line\": " + std::to_string (f.line) + ", \"severity\": "
-             + (f.error ? "\"error\"" : "\"warning\"") + ", \"message\": "
-             + json_string (f.text) + ", \"fix\": " + json_string (f.fix) + "}";
-    }
-  return out + "]\n";
-}

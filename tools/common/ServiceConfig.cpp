@@ -72,7 +72,7 @@ namespace
   class Lexer
   {
   public:
-    Lexer (const std::string &text, std::vector<ServiceConfigProblem> &problems)
+    Lexer (const std::string &text, std::vector<Finding> &problems)
       : text_ (text), problems_ (problems)
     {
     }
@@ -183,12 +183,15 @@ namespace
                              : (static_cast<unsigned char> (stopper) >= 0x80
                                   ? "a byte of a non-ASCII character"
                                   : "a control character");
-          problems_.push_back (ServiceConfigProblem{
-            line_of (start), true,
-            "the quoted text has no closing " + std::string (1, quote) + " before " + what
-              + ": the service configurator stops reading the file here, so nothing after it"
-                " is applied; close the quote on the same line, with only printable ASCII"
-                " characters (no tabs) inside" });
+          Finding f;
+          f.line = static_cast<int> (line_of (start));
+          f.code = "unclosed-quote";
+          f.message = "the quoted text has no closing " + std::string (1, quote) + " before "
+                      + what + ": the service configurator stops reading the file here, so "
+                               "nothing after it is applied";
+          f.fix = "close the quote on the same line, with only printable ASCII characters (no "
+                  "tabs) inside";
+          problems_.push_back (f);
           index_ = text_.size ();
           return at (END, text_.size ());
         }
@@ -199,7 +202,7 @@ namespace
     }
 
     const std::string &text_;
-    std::vector<ServiceConfigProblem> &problems_;
+    std::vector<Finding> &problems_;
     size_t index_ = 0;
     size_t counted_ = 0;
     size_t line_ = 1;
@@ -284,13 +287,20 @@ namespace
     {
       std::string text = "syntax error: " + described (token_) + " where the service"
                          " configurator expects " + wanted;
+      Finding f;
+      f.line = static_cast<int> (token_.line);
+      f.code = "syntax-error";
+      f.message = text + ": the directive is not applied";
+      f.fix = "correct the directive as TAO's service configurator documents it";
       if (token_.kind == IDENT || token_.kind == PATHNAME)
         for (auto const &k : keywords)
           if (ACE_OS::strcasecmp (token_.text.c_str (), k.text) == 0)
-            text += "; its keywords are matched in their letter case only: write \""
-                    + std::string (k.text) + "\"";
-      text += "; the directive is not applied";
-      config_.problems.push_back (ServiceConfigProblem{ token_.line, true, text });
+            {
+              f.code = "keyword-case";
+              f.fix = "write \"" + std::string (k.text)
+                      + "\": its keywords are matched in their letter case only";
+            }
+      config_.problems.push_back (f);
       if (!directive_start (token_.kind))
         recover ();
     }
@@ -305,11 +315,15 @@ namespace
     {
       if (token_.kind == PATHNAME)
         {
-          config_.problems.push_back (ServiceConfigProblem{
-            token_.line, true,
-            "syntax error: the service name \"" + printable (token_.text)
-              + "\" holds a character the service configurator reads as part of a path"
-                " (a digit first, or one of / \\ : % . ~ -); the directive is not applied" });
+          Finding f;
+          f.line = static_cast<int> (token_.line);
+          f.code = "syntax-error";
+          f.message = "syntax error: the service name \"" + printable (token_.text)
+                      + "\" holds a character the service configurator reads as part of a "
+                        "path (a digit first, or one of / \\ : % . ~ -): the directive is not "
+                        "applied";
+          f.fix = "name the service as its library exports it";
+          config_.problems.push_back (f);
           return false;
         }
       if (!expect (IDENT, "a service name"))
@@ -508,6 +522,8 @@ ServiceConfig::read (const std::string &path)
     }
   config.readable = true;
   Parser (text, config).run ();
+  for (auto &f : config.problems)
+    f.file = path;
   return config;
 }
 

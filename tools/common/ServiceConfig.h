@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Finding.h"
+
 /// One directive: "dynamic NAME ... \"PARAMETERS\"", "static NAME
 /// \"PARAMETERS\"", "remove NAME", "suspend NAME", "resume NAME".
 struct ServiceDirective
@@ -16,14 +18,6 @@ struct ServiceDirective
   std::string kind;                    ///< "dynamic", "static", "remove", "suspend", "resume"
   std::string name;                    ///< "SSLIOP_Factory", "Resource_Factory", ...
   std::vector<std::string> parameters; ///< the quoted parameter string split as the ORB splits it
-};
-
-/// A line the service configurator would reject, or misread.
-struct ServiceConfigProblem
-{
-  size_t line = 0; ///< 0: the file as a whole
-  bool error = true;
-  std::string text;
 };
 
 /// One element of the SSLIOP factory's parameters as the factory reads it.
@@ -71,7 +65,7 @@ struct ServiceConfig
   bool readable = false; ///< opened and read by the user running the tool
   int open_error = 0;    ///< errno of the failed open
   std::vector<ServiceDirective> directives;
-  std::vector<ServiceConfigProblem> problems;
+  std::vector<Finding> problems; ///< lines the service configurator rejects or misreads
 
   /// Reads @a path; never fails: what went wrong is in readable and problems.
   static ServiceConfig read (const std::string &path);

@@ -50,6 +50,39 @@ namespace
 
   Described described (const zolm::Misread_Line &f);
 
+  // One word for each way the importer misreads a line.
+  const char *misread_code (zolm::Misread_Kind what)
+  {
+    switch (what)
+      {
+      case zolm::NUL_BYTE:
+        return "nul-byte";
+      case zolm::BARE_CR:
+        return "bare-cr";
+      case zolm::LINE_TOO_LONG:
+        return "line-too-long";
+      case zolm::STARTS_WITH_EQUALS:
+        return "no-key";
+      case zolm::TOO_MANY_ENTRIES:
+        return "too-many-entries";
+      case zolm::BYTE_ORDER_MARK:
+        return "byte-order-mark";
+      case zolm::HEADER_WITHOUT_BRACKET:
+        return "unclosed-header";
+      case zolm::BAD_SECTION_NAME:
+        return "bad-section-name";
+      case zolm::NO_EQUALS:
+        return "no-equals";
+      case zolm::KEY_BEFORE_SECTION:
+        return "key-before-section";
+      case zolm::MISCASED_SECTION:
+        return "section-case";
+      case zolm::MISCASED_KEY:
+        return "key-case";
+      }
+    return "misread-line";
+  }
+
   Described described_named (const zolm::Misread_Line &f)
   {
     return named (f.text, described (f));
@@ -163,25 +196,23 @@ SettingsFile::read (const std::string &path)
   struct stat st;
   if (::stat (path.c_str (), &st) != 0)
     {
-      file.problems.push_back (
-        { path, 0, true,
+      file.problems.push_back (finding (path, 0, Severity::error, "unreadable",
           std::string ("cannot be read: ") + std::strerror (errno),
           std::string ("give the settings file with -c, or set ZOLM_ROOT for the default ")
-            + zolm::default_settings_path });
+            + zolm::default_settings_path));
       return file;
     }
   if (S_ISDIR (st.st_mode))
     {
-      file.problems.push_back (
-        { path, 0, true, "is a directory, not a settings file", "give the file itself" });
+      file.problems.push_back (finding (path, 0, Severity::error, "not-a-file", "is a directory, not a settings file", "give the file itself"));
       return file;
     }
   zolm::Every_Line scanner;
   if (!zolm::scan_file (path.c_str (), scanner))
     {
-      file.problems.push_back ({ path, 0, true,
+      file.problems.push_back (finding (path, 0, Severity::error, "unreadable",
                                  std::string ("cannot be opened: ") + std::strerror (errno),
-                                 "check its permissions for the user the server runs as" });
+                                 "check its permissions for the user the server runs as"));
       return file;
     }
   file.readable = true;
@@ -189,20 +220,20 @@ SettingsFile::read (const std::string &path)
   if (const char *encoding = wide_encoding (path, mark))
     {
       // Every line would be reported for its NUL bytes: one finding says it.
-      file.problems.push_back (
-        { path, 1, true,
+      file.problems.push_back (finding (path, 1, Severity::error, "wide-encoding",
           std::string ("the file is saved as ") + encoding
             + (mark ? ", with its byte order mark" : "")
             + ": the importer reads single bytes and finds NUL bytes and no settings",
           "save it as UTF-8 without a byte order mark, or as ANSI (Notepad: File, Save As, "
-          "Encoding UTF-8); or convert it with iconv -f UTF-16 -t UTF-8" });
+          "Encoding UTF-8); or convert it with iconv -f UTF-16 -t UTF-8"));
       return file;
     }
   for (auto const &f : scanner.findings ())
     {
       Described const d = described_named (f);
-      file.problems.push_back (
-        { path, static_cast<int> (f.line), f.severity == zolm::FATAL, d.text, d.fix });
+      file.problems.push_back (finding (path, static_cast<int> (f.line),
+                                 f.severity == zolm::FATAL ? Severity::error : Severity::warning,
+                                 misread_code (f.what), d.text, d.fix));
     }
   file.sections = scanner.sections ();
   file.entries = scanner.entries ();

@@ -191,16 +191,16 @@ split_endpoints (const std::string &value)
 
 namespace
 {
-ProbeFinding
+Finding
 probe_one (const std::string &text, const OrbStart &orb, const ACE_Time_Value &timeout,
            HeldEndpoints &hold)
 {
-  ProbeFinding f;
-  f.subject = "endpoint " + text;
+  Finding f;
+  f.file = "endpoint " + text;
   auto finish = [&f] (bool ok, const char *result, const std::string &words) {
-    f.ok = ok;
-    f.result = result;
-    f.text = words;
+    f.severity = ok ? Severity::ok : Severity::error;
+    f.code = result;
+    f.message = words;
     return f;
   };
   if (zolm::lower_case (text.substr (0, 7)) != "iiop://")
@@ -277,7 +277,7 @@ probe_one (const std::string &text, const OrbStart &orb, const ACE_Time_Value &t
     }
   for (unsigned port : ports)
     {
-      int const error = hold.bind (f.address, port, f.subject);
+      int const error = hold.bind (f.address, port, f.file);
       if (error == 0)
         continue;
       f.port = port;
@@ -319,12 +319,12 @@ probe_one (const std::string &text, const OrbStart &orb, const ACE_Time_Value &t
 }
 }
 
-std::vector<ProbeFinding>
+std::vector<Finding>
 probe_endpoints (const std::vector<std::string> &values, const OrbStart &orb,
                  const ACE_Time_Value &timeout)
 {
   HeldEndpoints hold;
-  std::vector<ProbeFinding> found;
+  std::vector<Finding> found;
   for (auto const &value : values)
     for (auto const &one : split_endpoints (value))
       found.push_back (probe_one (one, orb, timeout, hold));

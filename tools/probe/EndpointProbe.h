@@ -11,7 +11,7 @@
 #include "ace/Time_Value.h"
 
 #include "OrbStart.h"
-#include "ProbeFinding.h"
+#include "Finding.h"
 
 /// One endpoint, taken apart.
 struct ListenEndpoint
@@ -37,7 +37,7 @@ std::vector<std::string> split_endpoints (const std::string &value);
 /// @a timeout) and whether each port other than 0 can be bound while the
 /// endpoints before it are held. One finding an endpoint; every socket is
 /// closed again before this returns.
-std::vector<ProbeFinding> probe_endpoints (const std::vector<std::string> &values,
+std::vector<Finding> probe_endpoints (const std::vector<std::string> &values,
                                            const OrbStart &orb, const ACE_Time_Value &timeout);
 
 #endif

@@ -13,12 +13,12 @@ namespace
     return ACE_OS::strcasecmp (element.c_str (), option) == 0;
   }
 
-  ProbeFinding failure (const std::string &subject, const char *result, const std::string &text)
+  Finding failure (const std::string &subject, const char *result, const std::string &text)
   {
-    ProbeFinding f;
-    f.subject = subject;
-    f.result = result;
-    f.text = text;
+    Finding f;
+    f.file = subject;
+    f.code = result;
+    f.message = text;
     return f;
   }
 

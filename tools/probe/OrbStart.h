@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ProbeFinding.h"
+#include "Finding.h"
 #include "ServiceConfig.h"
 
 struct OrbStart
@@ -18,7 +18,7 @@ struct OrbStart
   bool ssliop = false;                  ///< the SSLIOP factory is loaded
   bool protected_calls = false;         ///< SSLIOP without -SSLNoProtection: calls must be protected
   SsliopOptions ssl;                    ///< the SSLIOP factory's options
-  std::vector<ProbeFinding> failures;   ///< what makes ORB_init fail, each a finding
+  std::vector<Finding> failures;   ///< what makes ORB_init fail, each a finding
 };
 
 /// Reads @a vector as ORB_init does: option names in any letter case, each

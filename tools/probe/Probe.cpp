@@ -39,16 +39,17 @@ run_probes (const std::vector<std::string> &vector, const ACE_Time_Value &timeou
   no_sigpipe.register_action (SIGPIPE, 0);
 #endif
   OrbStart const orb = read_orb_start (vector);
-  std::vector<ProbeFinding> found = orb.failures;
+  std::vector<Finding> found = orb.failures;
   // The ORB resolves the first; a second is among the failures.
   if (!orb.naming_refs.empty ())
     found.push_back (probe_naming_service (orb.naming_refs.front (), orb, timeout));
   else
     {
-      ProbeFinding none;
-      none.subject = "NameService";
-      none.result = "no-reference";
-      none.text = "the vector gives no -ORBInitRef NameService: the ORB looks for one by "
+      Finding none;
+      none.file = "NameService";
+      none.severity = Severity::warning;
+      none.code = "no-reference";
+      none.message = "the vector gives no -ORBInitRef NameService: the ORB looks for one by "
                   "multicast, which the probe does not judge";
       found.push_back (none);
     }
@@ -60,18 +61,18 @@ run_probes (const std::vector<std::string> &vector, const ACE_Time_Value &timeou
     out << "[";
   for (size_t i = 0; i < found.size (); ++i)
     {
-      ProbeFinding const &f = found[i];
-      all_ok = all_ok && f.ok;
+      Finding const &f = found[i];
+      all_ok = all_ok && !f.error ();
       // Subjects and findings hold text from files and peers.
-      std::string const subject = printable (f.subject), text = printable (f.text);
+      std::string const subject = printable (f.file), text = printable (f.message);
       if (!json)
         {
           out << subject << ": " << text << '\n';
           continue;
         }
       out << (i ? ",\n " : "\n ") << "{\"probe\": " << json_string (subject)
-          << ", \"ok\": " << (f.ok ? "true" : "false") << ", \"result\": "
-          << json_string (f.result) << ", \"address\": " << json_string (printable (f.address))
+          << ", \"ok\": " << (f.ok () ? "true" : "false") << ", \"result\": "
+          << json_string (f.code) << ", \"address\": " << json_string (printable (f.address))
           << ", \"port\": " << f.port << ", \"finding\": " << json_string (text) << "}";
     }
   if (json)
