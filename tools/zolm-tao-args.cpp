@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "AddressText.h"
+#include "Deployment.h"
 #include "Explain.h"
 #include "ExplainLayout.h"
 #include "JsonText.h"
@@ -274,7 +275,7 @@ namespace
     return o.cfg_file ? o.cfg_file->c_str () : 0;
   }
 
-  LibraryResult call_library (const Options &o)
+  LibraryCall call_of (const Options &o)
   {
     LibraryCall call;
     call.cfg_file = cfg_file_of (o);
@@ -282,7 +283,7 @@ namespace
     call.ssl_port = o.ssl_port;
     call.svc_conf = o.svc_conf;
     call.args = o.args;
-    return ::call_library (call);
+    return call;
   }
 
   void print (std::ostream &out, const Finding &f) { out << finding_line (f) << '\n'; }
@@ -333,8 +334,10 @@ main (int argc, char *argv[])
       return 2;
     }
 
-  LibraryResult const r = call_library (o);
-  SettingsFile const file = SettingsFile::read (settings_path (cfg_file_of (o)));
+  // Read once; every mode reads this.
+  Deployment const d = Deployment::read (call_of (o));
+  LibraryResult const &r = d.library;
+  SettingsFile const &file = d.settings;
 
   if (o.mode == CHECK)
     {

@@ -1,0 +1,186 @@
+#include "Deployment.h"
+
+#include <algorithm>
+
+#include "ace/OS_NS_strings.h"
+
+namespace
+{
+  bool is (const std::string &element, const char *option)
+  {
+    return ACE_OS::strcasecmp (element.c_str (), option) == 0;
+  }
+
+  bool orb_element (const std::string &element)
+  {
+    return ACE_OS::strncasecmp (element.c_str (), "-ORB", 4) == 0;
+  }
+
+  // Where element @a i of the library's vector came from: the settings
+  // entry a piece of it was taken from, orbext's first.
+  ElementOrigin origin_of (const LibraryResult &r, const SettingsFile &file, size_t i)
+  {
+    ElementOrigin o;
+    o.file = file.path;
+    if (i < r.caller_count)
+      {
+        o.file = "the server's arguments";
+        o.caller = true;
+        return o;
+      }
+    const zolm::Piece *setting = 0;
+    for (auto const &p : r.pieces_of (i))
+      {
+        if (p.source == zolm::CALLER_ARGUMENT)
+          {
+            o.file = "the server's arguments";
+            o.caller = true;
+            return o;
+          }
+        if (p.source == zolm::SETTING && (!setting || p.detail == zolm::ORB_EXT))
+          setting = &p;
+      }
+    if (setting)
+      {
+        zolm::Setting_Id const id = static_cast<zolm::Setting_Id> (setting->detail);
+        o.orbext = id == zolm::ORB_EXT;
+        if (const SettingsEntry *e = file.find (id))
+          o.line = static_cast<int> (e->line);
+      }
+    return o;
+  }
+
+  // The vector as ORB_init walks it: a -ORB element is an option, its
+  // value the rest of the element or the next element unless that starts
+  // with '-'; a value is not looked at again.
+  void read_arguments (Deployment &d)
+  {
+    std::vector<std::string> const &v = d.library.vector;
+    for (size_t i = 0; i < v.size (); ++i)
+      {
+        if (!orb_element (v[i]))
+          continue;
+        OrbArgument a;
+        a.index = i;
+        a.written = v[i];
+        a.spec = match_orb_option (v[i]);
+        bool const next = i + 1 < v.size ();
+        a.before_orb_option = next && orb_element (v[i + 1]);
+        if (a.spec && a.spec->value != OrbValue::none)
+          {
+            size_t const name = std::string (a.spec->name).size ();
+            if (v[i].size () > name)
+              {
+                a.has_value = true;
+                a.value = v[i].substr (v[i].find_first_not_of (' ', name));
+              }
+            else if (next && !v[i + 1].empty () && v[i + 1][0] != '-')
+              {
+                a.has_value = true;
+                a.value = v[++i];
+              }
+            else
+              a.value_missing = true;
+          }
+        d.arguments.push_back (a);
+      }
+  }
+
+  void read_services (Deployment &d)
+  {
+    for (auto const &a : d.arguments)
+      if (a.spec && is (a.spec->name, "-ORBSvcConf") && is (a.written, "-ORBSvcConf")
+          && a.has_value)
+        d.service_files.push_back (ServiceFile{ a.index, ServiceConfig::read (a.value) });
+    // IIOP is part of the ORB; every other protocol is a service the
+    // configuration must load, and naming factories replaces the default.
+    for (auto const &s : d.service_files)
+      {
+        for (auto const &name : s.config.protocol_factories ())
+          d.protocol_factories.push_back (name);
+        for (auto const &dir : s.config.directives)
+          if (dir.kind == "dynamic" || dir.kind == "static")
+            d.services.push_back (dir.name);
+        SsliopOptions const ssl = s.config.ssliop ();
+        if (ssl.present)
+          d.ssl = ssl;
+      }
+    if (!d.protocol_factories.empty ())
+      {
+        d.iiop = false;
+        for (auto const &name : d.protocol_factories)
+          if (name == "IIOP_Factory")
+            d.iiop = true;
+          else if (name == "SSLIOP_Factory"
+                   && std::find (d.services.begin (), d.services.end (), name)
+                        != d.services.end ())
+            d.ssliop = true;
+      }
+    d.protected_calls = d.ssliop && !d.ssl.no_protection;
+  }
+
+  void read_endpoints_of (Deployment &d)
+  {
+    for (size_t i = 0; i < d.arguments.size (); ++i)
+      {
+        OrbArgument const &a = d.arguments[i];
+        if (a.spec && a.has_value
+            && (is (a.spec->name, "-ORBEndpoint") || is (a.spec->name, "-ORBListenEndpoints")))
+          for (auto const &e : read_endpoints (a.value))
+            d.endpoints.push_back (VectorEndpoint{ a.index, e });
+        else if (a.spec && a.has_value && is (a.spec->name, "-ORBInitRef"))
+          d.init_refs.push_back (i);
+      }
+  }
+
+  void read_vector (Deployment &d)
+  {
+    read_arguments (d);
+    read_services (d);
+    read_endpoints_of (d);
+  }
+}
+
+Deployment
+Deployment::read (const LibraryCall &call)
+{
+  Deployment d;
+  d.call = call;
+  d.library = call_library (call);
+  d.settings = SettingsFile::read (settings_path (call.cfg_file));
+  for (size_t i = 0; i < d.library.vector.size (); ++i)
+    d.origins.push_back (origin_of (d.library, d.settings, i));
+  read_vector (d);
+  return d;
+}
+
+Deployment
+Deployment::of_vector (const std::vector<std::string> &vector)
+{
+  Deployment d;
+  d.library.loaded = d.library.made = true;
+  d.library.vector = vector;
+  d.library.caller_count = vector.size ();
+  ElementOrigin o;
+  o.file = "the vector";
+  d.origins.assign (vector.size (), o);
+  read_vector (d);
+  return d;
+}
+
+std::string
+Deployment::naming_reference () const
+{
+  for (size_t i : init_refs)
+    if (arguments[i].value.compare (0, 12, "NameService=") == 0)
+      return arguments[i].value.substr (12);
+  return std::string ();
+}
+
+Finding
+Deployment::about (size_t index, Severity severity, const char *code, const std::string &message,
+                   const std::string &fix) const
+{
+  ElementOrigin const o = index < origins.size () ? origins[index] : ElementOrigin ();
+  return finding (o.file, o.line, severity, code, message, fix);
+}
