@@ -290,9 +290,10 @@ namespace
 
   // One line on standard error when the vector shown comes from a file
   // with errors: a server would start with it all the same.
-  void hint (const SettingsFile &file, const LibraryResult &r)
+  void hint (const Deployment &d)
   {
-    std::vector<Finding> const found = check_settings (file, r);
+    // Offline: printing a vector asks no name server and opens no certificate.
+    std::vector<Finding> const found = check_deployment (d, true);
     size_t const errors = static_cast<size_t> (
       std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error (); }));
     if (errors)
@@ -341,7 +342,7 @@ main (int argc, char *argv[])
 
   if (o.mode == CHECK)
     {
-      std::vector<Finding> const found = check_settings (file, r);
+      std::vector<Finding> const found = check_deployment (d);
       bool error = false;
       if (o.json_findings)
         std::cout << findings_json (found);
@@ -359,13 +360,13 @@ main (int argc, char *argv[])
   if (!r.made)
     {
       std::cerr << "zolm-tao-args: the library gives no vector for " << file.path << ":\n";
-      for (auto const &f : check_settings (file, r))
+      for (auto const &f : check_deployment (d))
         if (f.error ())
           print (std::cerr, f);
       return 1;
     }
   if (o.probe)
-    return run_probes (r.vector, o.timeout, o.mode == JSON, std::cout);
+    return run_probes (d, o.timeout, o.mode == JSON, std::cout, std::cerr);
   switch (o.mode)
     {
     case JSON:
@@ -383,13 +384,13 @@ main (int argc, char *argv[])
       print_explanation (std::cout, explain (r, file, shape_of (o)),
                          output_width ());
       std::cout.flush ();
-      hint (file, r);
+      hint (d);
       break;
     default:
       for (auto const &element : r.vector)
         std::cout << element << '\n';
       std::cout.flush ();
-      hint (file, r);
+      hint (d);
     }
   return 0;
 }

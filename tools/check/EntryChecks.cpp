@@ -46,7 +46,7 @@ namespace
   class EntryChecker
   {
   public:
-    explicit EntryChecker (const SettingsFile &file) : file_ (file) {}
+    EntryChecker (const SettingsFile &file, bool offline) : file_ (file), offline_ (offline) {}
 
     std::vector<Finding> run ()
     {
@@ -149,7 +149,19 @@ namespace
           std::string const guess = meant (e.key, keys);
           std::string const name =
             shown (e.key) + " is not a setting of [" + e.canonical_section + "]";
-          if (!guess.empty ())
+          int meant_id = -1;
+          for (size_t id = 0; id < zolm::SETTING_COUNT && !guess.empty (); ++id)
+            if (guess == zolm::settings[id].key && e.canonical_section == zolm::settings[id].section)
+              meant_id = static_cast<int> (id);
+          // The Naming Service's own, not set: the server looks for it elsewhere.
+          bool const naming = meant_id == zolm::NS_HOSTNAME || meant_id == zolm::NS_PORT
+                              || meant_id == zolm::NS_SSL_PORT;
+          if (naming && !file_.find (static_cast<zolm::Setting_Id> (meant_id)))
+            add (e.line, true, "unknown-key",
+                 name + ", and '" + guess + "' is not set: the library takes it for empty ("
+                   + zolm::settings[meant_id].when_empty + ")",
+                 "rename it " + guess);
+          else if (!guess.empty ())
             add (e.line, false, "unknown-key", name + "; the library reads '" + guess + "'", "rename it");
           else
             add (e.line, false, "unknown-key", name, "it has no effect; remove it");
@@ -164,6 +176,7 @@ namespace
       std::string const key = s.key;
       if (look_alike (e, s))
         return;
+      substitution (e, key);
       for (const char *marker : { " ;", "\t;", " #", "\t#" })
         if (v.find (marker) != std::string::npos)
           {
@@ -262,7 +275,10 @@ namespace
               continue;
             }
           listed.push_back (a);
-          if (!is_numeric_address (a))
+          // "[::1]": the brackets the endpoint needs around an IPv6 address.
+          std::string const bare =
+            a.size () > 2 && a.front () == '[' && a.back () == ']' ? a.substr (1, a.size () - 2) : a;
+          if (!is_numeric_address (bare))
             {
               if (a != host && a != "localhost")
                 add (e.line, false, "name-not-checked", entry + " is a name, not checked against this host's "
@@ -270,13 +286,13 @@ namespace
                      "prefer the address");
               continue;
             }
-          if (!is_local_address (a))
+          if (!is_local_address (bare))
             {
               std::string mine;
               for (auto const &l : local_addresses ())
                 mine += (mine.empty () ? "" : ", ") + l;
               add (e.line, true, "not-local-address",
-                   key + " entry " + a
+                   key + " entry " + bare
                      + " is not an address of this host: the ORB cannot listen there and "
                        "fails when its POA opens the endpoint",
                    "use one of: " + mine);
@@ -299,7 +315,7 @@ namespace
         {
           bool const name = !is_numeric_address (a);
           // A hostile list's names are not looked up one by one.
-          if (name && names > most_names_looked_up)
+          if (name && (offline_ || names > most_names_looked_up))
             continue;
           Lookup const l = look_up (a, 0, ACE_Time_Value (1));
           if (l.result != LookupResult::FOUND)
@@ -434,25 +450,45 @@ namespace
         add (e.line, true, "unmatched-quote", key + " holds an unmatched quote: ACE's splitter drops "
                                  "everything after it",
              "close the quote");
-      size_t const dollar = v.find ('$');
-      if (dollar != std::string::npos)
-        add (e.line, false, "environment-substitution",
-             key + " holds "
-               + quoted (v.substr (dollar, v.find_first_of (" \t", dollar) - dollar))
-               + ": '$NAME' is replaced by that environment variable's value when the vector "
-                 "is built",
-             "make sure that is meant");
-      std::string const l = zolm::lower_case (v);
-      for (size_t at = l.find ("-orbinitref"); at != std::string::npos;
-           at = l.find ("-orbinitref", at + 1))
+    }
+
+    // ACE's splitter replaces the first '$' of each element that names a
+    // variable (name characters: all but white space and
+    // $~!#%^&*()-+=\|/?,.;:'"`[]{}) with the server's environment's value;
+    // an unset variable, "${NAME}" and a bare '$' stay as written.
+    void substitution (const SettingsEntry &e, const std::string &key)
+    {
+      static const char stops[] = "$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r";
+      std::string const &v = e.value;
+      for (size_t word = v.find_first_not_of (" \t"); word != std::string::npos;
+           word = v.find_first_not_of (" \t", v.find_first_of (" \t", word)))
         {
-          size_t const name = l.find_first_not_of (" \t", at + 11);
-          if (name != std::string::npos && l.compare (name, 11, "nameservice") == 0)
+          size_t const end = std::min (v.find_first_of (" \t", word), v.size ());
+          size_t const dollar = v.find ('$', word);
+          if (dollar == std::string::npos || dollar >= end)
+            continue;
+          size_t const name_end = std::min (v.find_first_of (stops, dollar + 1), end);
+          std::string const name = v.substr (dollar + 1, name_end - dollar - 1);
+          if (!name.empty ())
             {
-              add (e.line, true, "duplicate-initref", key + " repeats -ORBInitRef NameService, which the library "
-                                       "already gives: the ORB rejects a second one",
-                   "remove it");
-              break;
+              const char *set = std::getenv (name.c_str ());
+              add (e.line, false, "environment-substitution",
+                   key + " holds " + quoted ("$" + name)
+                     + ": ACE's splitter replaces it with the server's environment variable "
+                     + name + " when the vector is built ("
+                     + (set ? "here: " + quoted (set) : std::string ("unset here: it stays as written"))
+                     + ")",
+                   "make sure the server's environment sets it, or write the value itself");
+            }
+          else if (v.compare (dollar, 2, "${") == 0)
+            {
+              size_t const close = v.find ('}', dollar);
+              std::string const braced =
+                v.substr (dollar, close == std::string::npos ? end - dollar : close + 1 - dollar);
+              add (e.line, false, "environment-substitution",
+                   key + " holds " + quoted (braced)
+                     + ": ACE's splitter replaces only $NAME, so the ORB gets the text as written",
+                   "write $NAME, or the value itself");
             }
         }
     }
@@ -470,13 +506,14 @@ namespace
     }
 
     const SettingsFile &file_;
+    bool offline_;
     std::vector<Finding> found_;
     std::map<std::string, std::vector<const char *>> keys_by_section_;
   };
 }
 
 std::vector<Finding>
-check_entries (const SettingsFile &file)
+check_entries (const SettingsFile &file, bool offline)
 {
-  return EntryChecker (file).run ();
+  return EntryChecker (file, offline).run ();
 }

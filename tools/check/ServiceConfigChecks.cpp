@@ -18,6 +18,7 @@
 #include "NearestName.h"
 #include "PrintableText.h"
 #include "ServiceConfig.h"
+#include "SettingsTable.h"
 
 namespace
 {
@@ -39,8 +40,10 @@ namespace
   class Checker
   {
   public:
-    Checker (const ServiceConfig &config, const std::vector<std::string> &vector)
-      : config_ (config), vector_ (vector)
+    /// @a library: the deployment whose library named this file, or null
+    /// for a file only orbext or the server's arguments name.
+    Checker (const ServiceConfig &config, bool wants_ssl, const Deployment *library, bool offline)
+      : config_ (config), wants_ssl_ (wants_ssl), library_ (library), offline_ (offline)
     {
     }
 
@@ -50,7 +53,7 @@ namespace
       SsliopOptions const o = config_.ssliop ();
       if (!o.present)
         {
-          if (wants_ssl ())
+          if (wants_ssl_)
             add (0, true, "no-ssliop-factory", "has no SSLIOP_Factory directive, but the vector asks for SSLIOP (an "
                           "ssl_port or a corbaloc:ssliop reference): the ORB rejects the endpoint "
                           "(BAD_PARAM)", "load the factory with a dynamic SSLIOP_Factory line");
@@ -78,13 +81,6 @@ namespace
       found_.push_back (f);
     }
 
-    bool wants_ssl () const
-    {
-      for (auto const &v : vector_)
-        if (v.find ("/ssl_port=") != std::string::npos || v.find ("corbaloc:ssliop:") != std::string::npos)
-          return true;
-      return false;
-    }
 
     void options (const SsliopOptions &o)
     {
@@ -107,12 +103,6 @@ namespace
                               "ignores it", "give the value after it");
         }
       library_half_secure (o);
-      if (o.no_protection && o.no_protection_written != "-SSLNoProtection")
-        add (line_, false, "no-protection-case",
-             "\"" + printable (o.no_protection_written) + "\": the ORB takes it in any letter case, "
-             "but the library looks for -SSLNoProtection exactly, so the vector names the Naming "
-             "Service with corbaloc:ssliop (fully secure)", "write -SSLNoProtection for a "
-             "half-secure deployment");
       if (!o.authenticate.empty () && !o.verifies_peer ()
           && ACE_OS::strcasecmp (o.authenticate.c_str (), "NONE") != 0)
         add (line_, true, "bad-authenticate", "-SSLAuthenticate \"" + printable (o.authenticate)
@@ -128,36 +118,30 @@ namespace
                           "-SSLPrivateKey PEM:FILE");
     }
 
-    // The library looks for -SSLNoProtection anywhere in the file's text;
-    // the ORB takes it only among the SSLIOP factory's parameters.
+    // The library decides half security by its own reading of the file;
+    // the ORB takes -SSLNoProtection, in any letter case, only among the
+    // SSLIOP factory's parameters. Where the two differ the server fails.
     void library_half_secure (const SsliopOptions &o)
     {
-      bool const orb_takes = o.no_protection && o.no_protection_written == "-SSLNoProtection";
-      FILE *file = ACE_OS::fopen (config_.path.c_str (), "rb");
-      if (!file || orb_takes)
-        {
-          if (file)
-            ACE_OS::fclose (file);
-          return;
-        }
-      char chunk[1024];
-      size_t line = 1;
-      while (std::fgets (chunk, sizeof chunk, file))
-        {
-          if (std::strstr (chunk, "-SSLNoProtection"))
-            {
-              add (line, true, "no-protection-misread", "the library finds -SSLNoProtection in this line and names the "
-                                "Naming Service with corbaloc:iiop (half secure), but the ORB does "
-                                "not take it from here (a comment, or not the SSLIOP factory's "
-                                "parameters): it requires protected calls, and every call on an "
-                                "iiop reference fails (INV_POLICY)", "remove the text, or give "
-                                "-SSLNoProtection to the SSLIOP factory");
-              break;
-            }
-          if (std::strchr (chunk, '\n'))
-            ++line;
-        }
-      ACE_OS::fclose (file);
+      if (!library_ || !library_->library.command.decided.secure)
+        return;
+      zolm::Decisions const &decided = library_->library.command.decided;
+      if (decided.half == zolm::NO_PROTECTION && !o.no_protection)
+        add (0, true, "no-protection-misread",
+             "the library finds -SSLNoProtection in the file and names the Naming Service with "
+             "corbaloc:iiop (half secure), but the ORB does not take it from there (a comment, "
+             "or not the SSLIOP factory's parameters): it requires protected calls, and every "
+             "call on an iiop reference fails (INV_POLICY)",
+             "remove the text, or give -SSLNoProtection to the SSLIOP factory");
+      else if (decided.half == zolm::FULLY_SECURE && o.no_protection)
+        add (line_, true, "no-protection-case",
+             "\"" + printable (o.no_protection_written)
+               + "\": the ORB takes it in any letter case, but the library looks for "
+                 "-SSLNoProtection exactly, so the vector names the Naming Service with "
+                 "corbaloc:ssliop (fully secure) while the ORB sends unprotected calls: they "
+                 "fail (COMM_FAILURE)",
+             "write -SSLNoProtection for a half-secure deployment, or remove it for a fully "
+             "secure one");
     }
 
     // FORMAT:path of a valued option; false when the factory cannot use it.
@@ -245,7 +229,8 @@ namespace
       if (has ("-SSLDHparams", o) && formatted ("-SSLDHparams", o.dh_params_format, o.dh_params))
         readable ("-SSLDHparams", o.dh_params);
 #if defined(ZOLM_HAVE_TLS)
-      contents (o, cert_ok, key_ok, ca_ok);
+      if (!offline_)
+        contents (o, cert_ok, key_ok, ca_ok);
 #else
       if (cert_ok || key_ok)
         add (line_, false, "certificates-unchecked", "this build of zolm-tao-args cannot read certificates: their format, "
@@ -323,24 +308,38 @@ namespace
 #endif
 
     const ServiceConfig &config_;
-    const std::vector<std::string> &vector_;
+    bool wants_ssl_;
+    const Deployment *library_;
+    bool offline_;
     std::vector<Finding> found_;
     size_t line_ = 0;
   };
 }
 
 std::vector<Finding>
-check_service_config (const std::vector<std::string> &vector)
+check_service_config (const Deployment &d, bool offline)
 {
-  std::string path;
-  for (size_t i = 0; i + 1 < vector.size (); ++i)
-    if (vector[i] == "-ORBSvcConf")
-      path = vector[i + 1];
-  if (path.empty ())
-    return std::vector<Finding> ();
-  ServiceConfig const config = ServiceConfig::read (path);
-  // A file missing or unreadable is the environment's finding.
-  if (!config.readable)
-    return std::vector<Finding> ();
-  return Checker (config, vector).run ();
+  // SSLIOP is asked for by an endpoint's SSL port or an ssliop reference.
+  bool wants_ssl = std::any_of (d.endpoints.begin (), d.endpoints.end (),
+                                [] (const VectorEndpoint &e) { return e.endpoint.ssl_port; });
+  wants_ssl = wants_ssl
+              || zolm::lower_case (d.naming_reference ()).compare (0, 16, "corbaloc:ssliop:") == 0;
+  std::vector<Finding> found;
+  std::vector<std::string> seen;
+  for (auto const &s : d.service_files)
+    {
+      // A file missing or unreadable is the environment's finding, or the ORB start's.
+      if (!s.config.readable
+          || std::find (seen.begin (), seen.end (), s.config.path) != seen.end ())
+        continue;
+      seen.push_back (s.config.path);
+      bool const library = s.config.path == d.library.command.svc_path;
+      // Only the last file that loads SSLIOP_Factory configures it.
+      bool const configures = s.config.ssliop ().present && s.config.ssliop ().line == d.ssl.line;
+      for (auto const &f : Checker (s.config, wants_ssl && (configures || !d.ssl.present) && library,
+                                    library ? &d : 0, offline)
+                             .run ())
+        found.push_back (f);
+    }
+  return found;
 }

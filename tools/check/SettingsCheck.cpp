@@ -63,25 +63,35 @@ namespace
                          + ", or the Naming Service's port"));
   }
 }
+#include "OrbStartChecks.h"
 #include "ServiceConfigChecks.h"
 
 std::vector<Finding>
-check_settings (const SettingsFile &file, const LibraryResult &result)
+check_deployment (const Deployment &d, bool offline)
 {
+  SettingsFile const &file = d.settings;
+  LibraryResult const &result = d.library;
   std::vector<Finding> found = file.problems;
-  std::vector<Finding> const entries = check_entries (file);
+  std::vector<Finding> const entries = check_entries (file, offline);
   found.insert (found.end (), entries.begin (), entries.end ());
-  defaults (file, result, found);
+  std::vector<Finding> rest = check_environment (result);
+  std::vector<Finding> const services = check_service_config (d, offline);
+  rest.insert (rest.end (), services.begin (), services.end ());
+  // A line with an error already has its cause told: what the ORB then
+  // meets is its consequence.
+  for (auto const &f : check_orb_start (d))
+    if (!std::any_of (found.begin (), found.end (), [&f] (const Finding &g) {
+          return g.error () && g.file == f.file && g.line == f.line && f.line != 0;
+        }))
+      rest.push_back (f);
+  if (!any_error (rest))
+    defaults (file, result, found);
   std::stable_sort (found.begin (), found.end (),
                     [] (const Finding &a, const Finding &b) { return a.line < b.line; });
-  std::vector<Finding> const environment = check_environment (result);
-  found.insert (found.end (), environment.begin (), environment.end ());
-  std::vector<Finding> const services = check_service_config (result.vector);
-  found.insert (found.end (), services.begin (), services.end ());
+  found.insert (found.end (), rest.begin (), rest.end ());
   if (!result.made && !any_error (found))
     found.push_back (finding (file.path, 0, Severity::error, "no-vector",
-                       "the library gives no vector, for a reason not found here",
-                       "check the file and the environment"));
+                              "the library gives no vector, for a reason not found here",
+                              "check the file and the environment"));
   return found;
 }
-

@@ -5,12 +5,14 @@
 
 #include <vector>
 
-#include "LibraryCall.h"
-#include "SettingsFile.h"
+#include "Deployment.h"
 
-/// Every finding: the file's in line order, then the environment's; and
-/// one more when @a result is the library's null result and no error
-/// explains it.
-std::vector<Finding> check_settings (const SettingsFile &file, const LibraryResult &result);
+/// Every finding of the static rules, the ones that need only the files,
+/// the environment and the running user: the settings file's in line
+/// order, the environment's, the service configurations', then what
+/// ORB_init meets in the vector; and one more when the library gives no
+/// vector and no error explains it. @a offline: no name is looked up and
+/// no certificate opened (the hint of the default output).
+std::vector<Finding> check_deployment (const Deployment &d, bool offline = false);
 
 #endif

@@ -50,40 +50,85 @@ namespace
     return o;
   }
 
-  // The vector as ORB_init walks it: a -ORB element is an option, its
-  // value the rest of the element or the next element unless that starts
-  // with '-'; a value is not looked at again.
+  // The options the ORB's service configurator takes out of the vector
+  // before the ORB reads the rest: exact names take the next element.
+  bool service_option (const OrbOptionSpec *spec)
+  {
+    for (const char *name : { "-ORBSvcConf", "-ORBSvcConfDirective", "-ORBServiceConfigLoggerKey",
+                              "-ORBDebugLevel", "-ORBSkipServiceConfigOpen", "-ORBDebug",
+                              "-ORBDaemon" })
+      if (spec && is (spec->name, name))
+        return true;
+    return false;
+  }
+
+  // The option at @a i of @a v, its value the rest of the element or the
+  // next element unless that starts with '-' (ACE's Arg_Shifter); @a next
+  // is where the next element stands, or v.size ().
+  OrbArgument argument_at (const std::vector<std::string> &v, size_t i, size_t next)
+  {
+    OrbArgument a;
+    a.index = a.value_index = i;
+    a.written = v[i];
+    a.spec = match_orb_option (v[i]);
+    a.before_orb_option = next < v.size () && orb_element (v[next]);
+    if (!a.spec || a.spec->value == OrbValue::none)
+      return a;
+    size_t const name = std::string (a.spec->name).size ();
+    if (v[i].size () > name)
+      {
+        size_t const from = v[i].find_first_not_of (' ', name);
+        a.has_value = from != std::string::npos;
+        a.value = a.has_value ? v[i].substr (from) : std::string ();
+        a.value_missing = !a.has_value;
+      }
+    else if (next < v.size () && !v[next].empty () && v[next][0] != '-')
+      {
+        a.has_value = true;
+        a.value = v[next];
+        a.value_index = next;
+      }
+    else
+      a.value_missing = true;
+    return a;
+  }
+
+  // The vector as ORB_init walks it: first the service configurator
+  // takes its options out (-ORBSvcConf always takes the next element,
+  // whatever it is), then the ORB reads the rest; a value is not looked
+  // at again.
   void read_arguments (Deployment &d)
   {
     std::vector<std::string> const &v = d.library.vector;
+    std::vector<bool> taken (v.size (), false);
     for (size_t i = 0; i < v.size (); ++i)
       {
-        if (!orb_element (v[i]))
+        if (!orb_element (v[i]) || !service_option (match_orb_option (v[i])))
           continue;
-        OrbArgument a;
-        a.index = i;
-        a.written = v[i];
-        a.spec = match_orb_option (v[i]);
-        bool const next = i + 1 < v.size ();
-        a.before_orb_option = next && orb_element (v[i + 1]);
-        if (a.spec && a.spec->value != OrbValue::none)
-          {
-            size_t const name = std::string (a.spec->name).size ();
-            if (v[i].size () > name)
-              {
-                a.has_value = true;
-                a.value = v[i].substr (v[i].find_first_not_of (' ', name));
-              }
-            else if (next && !v[i + 1].empty () && v[i + 1][0] != '-')
-              {
-                a.has_value = true;
-                a.value = v[++i];
-              }
-            else
-              a.value_missing = true;
-          }
+        OrbArgument a = argument_at (v, i, i + 1);
+        a.service = true;
+        taken[i] = true;
+        bool const svc_conf = is (v[i], "-ORBSvcConf");
+        if (svc_conf && i + 1 < v.size ())
+          taken[++i] = true;
+        else if (a.has_value && v[i].size () == std::string (a.spec->name).size ())
+          taken[++i] = true;
         d.arguments.push_back (a);
       }
+    for (size_t i = 0; i < v.size (); ++i)
+      {
+        if (taken[i] || !orb_element (v[i]))
+          continue;
+        size_t next = i + 1;
+        while (next < v.size () && taken[next])
+          ++next;
+        OrbArgument const a = argument_at (v, i, next);
+        if (a.has_value && v[i].size () == std::string (a.spec->name).size ())
+          i = next;
+        d.arguments.push_back (a);
+      }
+    std::sort (d.arguments.begin (), d.arguments.end (),
+               [] (const OrbArgument &a, const OrbArgument &b) { return a.index < b.index; });
   }
 
   void read_services (Deployment &d)
@@ -91,7 +136,7 @@ namespace
     for (auto const &a : d.arguments)
       if (a.spec && is (a.spec->name, "-ORBSvcConf") && is (a.written, "-ORBSvcConf")
           && a.has_value)
-        d.service_files.push_back (ServiceFile{ a.index, ServiceConfig::read (a.value) });
+        d.service_files.push_back (ServiceFile{ a.value_index, ServiceConfig::read (a.value) });
     // IIOP is part of the ORB; every other protocol is a service the
     // configuration must load, and naming factories replaces the default.
     for (auto const &s : d.service_files)
@@ -127,7 +172,7 @@ namespace
         if (a.spec && a.has_value
             && (is (a.spec->name, "-ORBEndpoint") || is (a.spec->name, "-ORBListenEndpoints")))
           for (auto const &e : read_endpoints (a.value))
-            d.endpoints.push_back (VectorEndpoint{ a.index, e });
+            d.endpoints.push_back (VectorEndpoint{ a.value_index, e });
         else if (a.spec && a.has_value && is (a.spec->name, "-ORBInitRef"))
           d.init_refs.push_back (i);
       }

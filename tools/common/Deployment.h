@@ -33,10 +33,12 @@ struct OrbArgument
   const OrbOptionSpec *spec = 0;   ///< null: no option of the ORB
   bool has_value = false;
   std::string value;               ///< the rest of its element, or the next element
+  size_t value_index = 0;          ///< the element that holds the value
   /// No value, because the next element is another -ORB option or starts
   /// with '-', or because the vector ends.
   bool value_missing = false;
   bool before_orb_option = false;  ///< the next element is a -ORB option
+  bool service = false;            ///< taken by the service configurator before the ORB reads the rest
 };
 
 /// A service configuration -ORBSvcConf names, read once.
@@ -49,7 +51,7 @@ struct ServiceFile
 /// One listen endpoint of an -ORBEndpoint or -ORBListenEndpoints value.
 struct VectorEndpoint
 {
-  size_t index = 0; ///< of the option in the vector
+  size_t index = 0; ///< of the element that holds the value in the vector
   Endpoint endpoint;
 };
 

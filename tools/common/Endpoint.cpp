@@ -70,8 +70,6 @@ namespace
       {
         e.version = list.substr (0, at_sign);
         list = list.substr (at_sign + 1);
-        if (e.version != "1.0" && e.version != "1.1" && e.version != "1.2")
-          e.why = "the GIOP version \"" + e.version + "\" is not 1.0, 1.1 or 1.2";
       }
     for (size_t from = 0; from <= list.size ();)
       {
@@ -123,6 +121,13 @@ read_endpoints (const std::string &value)
       start = end + 1;
       if (!one.empty ())
         out.push_back (read_one (one));
+      else
+        {
+          // TAO rejects the whole value for an empty part.
+          Endpoint e;
+          e.why = "is empty (a ';' with no endpoint after it, or before it)";
+          out.push_back (e);
+        }
     }
   return out;
 }

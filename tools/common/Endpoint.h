@@ -33,8 +33,8 @@ struct Endpoint
   std::vector<unsigned> ports (const EndpointAddress &address) const;
 };
 
-/// The endpoints of one option value, in order; an empty part between two
-/// ';' is skipped, as the ORB skips it.
+/// The endpoints of one option value, in order; an empty part (a ';' at
+/// either end or twice) is an endpoint with its why, as the ORB rejects it.
 std::vector<Endpoint> read_endpoints (const std::string &value);
 
 #endif

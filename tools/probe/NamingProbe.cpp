@@ -87,7 +87,7 @@ namespace
   class Prober
   {
   public:
-    Prober (const OrbStart &orb, const ACE_Time_Value &timeout) : orb_ (orb), timeout_ (timeout)
+    Prober (const Deployment &orb, const ACE_Time_Value &timeout) : orb_ (orb), timeout_ (timeout)
     {
     }
 
@@ -457,7 +457,7 @@ namespace
         }
     }
 
-    OrbStart const &orb_;
+    Deployment const &orb_;
     ACE_Time_Value const timeout_;
     Finding found_;
     std::set<Target> visited_;
@@ -579,7 +579,7 @@ parse_corbaloc (const std::string &reference, Corbaloc &corbaloc, std::string &w
 }
 
 Finding
-probe_naming_service (const std::string &reference, const OrbStart &orb,
+probe_naming_service (const std::string &reference, const Deployment &orb,
                       const ACE_Time_Value &timeout)
 {
   return Prober (orb, timeout).run (reference);
