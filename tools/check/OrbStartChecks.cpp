@@ -146,7 +146,17 @@ namespace
             o.orbext ? " (named in [ORB] orbext, " + o.file + ":" + std::to_string (o.line) + ")"
             : o.caller ? " (named in the server's own arguments)"
                        : "";
-          if (s.config.open_error == EISDIR)
+          bool const relative = !s.config.path.empty () && s.config.path[0] != '/'
+                                && s.config.path[0] != '\\'
+                                && !(s.config.path.size () > 1 && s.config.path[1] == ':');
+          if (relative && s.config.open_error == ENOENT)
+            found_.push_back (finding (
+              s.config.path, 0, Severity::warning, "relative-path",
+              "the service configuration" + named
+                + " is not found from this directory: the ORB opens it from the server's "
+                  "working directory, and gives no ORB when it is not there",
+              "check that it is there, or name it by its full path"));
+          else if (s.config.open_error == EISDIR)
             found_.push_back (finding (
               s.config.path, 0, Severity::error, "not-a-file",
               "the service configuration" + named
