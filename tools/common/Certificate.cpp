@@ -148,11 +148,13 @@ key_matches (X509 *certificate, EVP_PKEY *key)
 }
 
 std::string
-openssl_reasons ()
+openssl_reasons (std::vector<int> *ssl_reasons)
 {
   std::string all;
   while (unsigned long const e = ::ERR_get_error ())
     {
+      if (ssl_reasons && ERR_GET_LIB (e) == ERR_LIB_SSL)
+        ssl_reasons->push_back (ERR_GET_REASON (e));
       const char *r = ::ERR_reason_error_string (e);
       std::string const reason = ERR_GET_LIB (e) == ERR_LIB_SYS ? std::strerror (ERR_GET_REASON (e))
                                  : r ? r : "error " + std::to_string (ERR_GET_REASON (e));

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
@@ -40,8 +41,10 @@ struct LoadedKey
 LoadedKey load_private_key (const std::string &path, const std::string &format);
 
 /// OpenSSL's reasons in its error queue, which is emptied, joined by "; ":
-/// fixed text of the library, not of a peer.
-std::string openssl_reasons ();
+/// fixed text of the library, not of a peer. @a ssl_reasons, when given,
+/// gets the reason codes (SSL_R_*) of the TLS layer's errors, in order:
+/// what the tool judges by, the text being only shown.
+std::string openssl_reasons (std::vector<int> *ssl_reasons = 0);
 
 /// Whether @a key is the private key of @a certificate.
 bool key_matches (X509 *certificate, EVP_PKEY *key);

@@ -1,5 +1,6 @@
 #include "TlsTransport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -89,17 +90,23 @@ struct TlsTransport::Impl
   // certificate only then.
   std::string failed_after_handshake () const
   {
-    std::string const reasons = openssl_reasons ();
+    std::vector<int> codes;
+    std::string const reasons = openssl_reasons (&codes);
     if (reasons.empty () && certificate_asked)
       return no_certificate + " (it closed the connection)";
     if (reasons.empty ())
       return std::string ();
     std::string why = "TLS: " + reasons;
-    if (reasons.find ("certificate required") != std::string::npos)
+    auto const has = [&codes] (int code) {
+      return std::find (codes.begin (), codes.end (), code) != codes.end ();
+    };
+    if (has (SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED))
       why += has_certificate ? "; the Naming Service asks for a client certificate and refuses "
                                "the deployment's"
                              : "; " + no_certificate;
-    else if (reasons.find ("alert") != std::string::npos)
+    // Alerts from the peer are the reasons from SSL_AD_REASON_OFFSET on.
+    else if (std::any_of (codes.begin (), codes.end (),
+                          [] (int code) { return code >= SSL_AD_REASON_OFFSET; }))
       why += "; the Naming Service refused the connection after the handshake";
     return why;
   }
@@ -235,7 +242,7 @@ TlsTransport::connect (const ACE_INET_Addr &peer, const ACE_Time_Value &deadline
           continue;
         }
       int const e = ::SSL_get_error (s.ssl (), r);
-      report.failure = openssl_reasons ();
+      report.failure = openssl_reasons (&report.reasons);
       report.peer_closed = report.failure.empty () && (e == SSL_ERROR_SYSCALL || e == SSL_ERROR_ZERO_RETURN);
       long const v = ::SSL_get_verify_result (s.ssl ());
       if (v != X509_V_OK)
