@@ -291,7 +291,7 @@ namespace
               std::string mine;
               for (auto const &l : local_addresses ())
                 mine += (mine.empty () ? "" : ", ") + l;
-              add (e.line, true, "not-local-address",
+              add (e.line, true, "not-local",
                    key + " entry " + bare
                      + " is not an address of this host: the ORB cannot listen there and "
                        "fails when its POA opens the endpoint",
