@@ -381,7 +381,7 @@ main (int argc, char *argv[])
       std::cout << r.line << '\n';
       break;
     case EXPLAIN:
-      print_explanation (std::cout, explain (r, file, shape_of (o)),
+      print_explanation (std::cout, explain (d, shape_of (o)),
                          output_width ());
       std::cout.flush ();
       hint (d);

@@ -9,21 +9,12 @@
 
 namespace
 {
-  // The Naming Service reference the library gave, or empty.
-  std::string naming_reference (const LibraryResult &result)
-  {
-    for (size_t i = 0; i + 1 < result.vector.size (); ++i)
-      if (result.vector[i] == "-ORBInitRef"
-          && result.vector[i + 1].rfind ("NameService=", 0) == 0)
-        return result.vector[i + 1];
-    return std::string ();
-  }
-
   // What a file the library loaded leaves to the defaults that a server
   // rarely means: no settings at all, or no port for its Naming Service.
-  void defaults (const SettingsFile &file, const LibraryResult &result,
-                 std::vector<Finding> &found)
+  void defaults (const Deployment &d, std::vector<Finding> &found)
   {
+    SettingsFile const &file = d.settings;
+    LibraryResult const &result = d.library;
     // After an error the defaults are its consequence, not a finding.
     if (!file.readable || !result.made || any_error (found))
       return;
@@ -44,7 +35,7 @@ namespace
       });
     if (!empty_port)
       return;
-    std::string const reference = naming_reference (result);
+    std::string const reference = "NameService=" + d.naming_reference ();
     const SettingsEntry *port = file.find (zolm::NS_PORT);
     int line = port ? port->line : 0;
     if (!port)
@@ -85,7 +76,7 @@ check_deployment (const Deployment &d, bool offline)
         }))
       rest.push_back (f);
   if (!any_error (rest))
-    defaults (file, result, found);
+    defaults (d, found);
   std::stable_sort (found.begin (), found.end (),
                     [] (const Finding &a, const Finding &b) { return a.line < b.line; });
   found.insert (found.end (), rest.begin (), rest.end ());

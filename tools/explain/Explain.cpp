@@ -10,8 +10,8 @@ namespace
   class Explainer
   {
   public:
-    Explainer (const LibraryResult &r, const SettingsFile &file, const CallShape &call)
-      : r_ (r), file_ (file), call_ (call)
+    Explainer (const Deployment &d, const CallShape &call)
+      : d_ (d), r_ (d.library), file_ (d.settings), call_ (call)
     {
     }
 
@@ -33,7 +33,13 @@ namespace
           ++i;
         }
       unused (out);
-      out.credentials = presented_credentials (r_.command.svc_path);
+      // The library's own service configuration, as the deployment read it.
+      for (auto const &s : d_.service_files)
+        if (s.config.path == r_.command.svc_path)
+          {
+            out.credentials = presented_credentials (s.config);
+            break;
+          }
       return out;
     }
 
@@ -255,6 +261,7 @@ namespace
       return std::string ();
     }
 
+    const Deployment &d_;
     const LibraryResult &r_;
     const SettingsFile &file_;
     const CallShape &call_;
@@ -262,7 +269,7 @@ namespace
 }
 
 Explanation
-explain (const LibraryResult &result, const SettingsFile &file, const CallShape &call)
+explain (const Deployment &d, const CallShape &call)
 {
-  return Explainer (result, file, call).run ();
+  return Explainer (d, call).run ();
 }

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LibraryCall.h"
-#include "SettingsFile.h"
+#include "Deployment.h"
 
 /// One row: an option with its value, or an element alone (a caller's
 /// argument, a stray word), and where it came from.
@@ -33,9 +32,8 @@ struct Explanation
   std::string credentials; // what the server presents over SSLIOP, or empty
 };
 
-/// Explains the vector of @a result, which the library built from @a file
-/// for @a call: every element in exactly one row.
-Explanation explain (const LibraryResult &result, const SettingsFile &file,
-                     const CallShape &call);
+/// Explains the vector of @a d, which the library built from its settings
+/// file for @a call: every element in exactly one row.
+Explanation explain (const Deployment &d, const CallShape &call);
 
 #endif
