@@ -28,7 +28,7 @@ namespace
         o.caller = true;
         return o;
       }
-    const zolm::Piece *setting = 0;
+    int setting = -1; // the Setting_Id of the piece chosen
     for (auto const &p : r.pieces_of (i))
       {
         if (p.source == zolm::CALLER_ARGUMENT)
@@ -37,12 +37,12 @@ namespace
             o.caller = true;
             return o;
           }
-        if (p.source == zolm::SETTING && (!setting || p.detail == zolm::ORB_EXT))
-          setting = &p;
+        if (p.source == zolm::SETTING && (setting < 0 || p.detail == zolm::ORB_EXT))
+          setting = p.detail;
       }
-    if (setting)
+    if (setting >= 0)
       {
-        zolm::Setting_Id const id = static_cast<zolm::Setting_Id> (setting->detail);
+        zolm::Setting_Id const id = static_cast<zolm::Setting_Id> (setting);
         o.orbext = id == zolm::ORB_EXT;
         if (const SettingsEntry *e = file.find (id))
           o.line = static_cast<int> (e->line);
