@@ -172,15 +172,16 @@ namespace
                                        "each option beside where it came from, then the\n"
                                        "settings that gave nothing and why");
     auto *check_flag = cli.add_flag ("--check", check,
-                                     "report every problem of the settings and the\n"
-                                     "environment as FILE:LINE: error|warning: ... (with\n"
-                                     "--json: a JSON array of file, line, severity, message\n"
-                                     "and fix)");
+                                     "report every problem of the settings, the\n"
+                                     "environment and what ORB_init meets in the vector as\n"
+                                     "FILE:LINE: error|warning: ... (with --json: a JSON\n"
+                                     "array of file, line, severity, code, message and fix)");
     auto *probe_flag = cli.add_flag ("--probe", o.probe,
-                                     "check what the server's ORB will meet at its start: its\n"
-                                     "service configuration, options and listen endpoints,\n"
-                                     "and its Naming Service, followed as the ORB follows it;\n"
-                                     "one line per finding; no ORB is started");
+                                     "run the checks of --check, then what the network\n"
+                                     "tells: the listen endpoints bound and the Naming\n"
+                                     "Service, followed as the ORB follows it; one line per\n"
+                                     "finding, SUBJECT: ok|warning|error: ...; no ORB is\n"
+                                     "started");
     // --json beside --check is the findings' form, not a mode of its own.
     for (auto *mode : { json_flag, line_flag, explain_flag, check_flag })
       for (auto *other : { json_flag, line_flag, explain_flag, check_flag })

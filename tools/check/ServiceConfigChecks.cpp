@@ -54,9 +54,10 @@ namespace
       if (!o.present)
         {
           if (wants_ssl_)
-            add (0, true, "no-ssliop-factory", "has no SSLIOP_Factory directive, but the vector asks for SSLIOP (an "
-                          "ssl_port or a corbaloc:ssliop reference): the ORB rejects the endpoint "
-                          "(BAD_PARAM)", "load the factory with a dynamic SSLIOP_Factory line");
+            add (0, true, "no-ssliop-factory",
+                 "has no SSLIOP_Factory directive, but the vector names its Naming Service with "
+                 "corbaloc:ssliop: the ORB cannot call it",
+                 "load the factory with a dynamic SSLIOP_Factory line");
           return found_;
         }
       line_ = o.line;
@@ -319,11 +320,14 @@ namespace
 std::vector<Finding>
 check_service_config (const Deployment &d, bool offline)
 {
-  // SSLIOP is asked for by an endpoint's SSL port or an ssliop reference.
-  bool wants_ssl = std::any_of (d.endpoints.begin (), d.endpoints.end (),
-                                [] (const VectorEndpoint &e) { return e.endpoint.ssl_port; });
-  wants_ssl = wants_ssl
-              || zolm::lower_case (d.naming_reference ()).compare (0, 16, "corbaloc:ssliop:") == 0;
+  // SSLIOP is asked for by an ssliop reference; an endpoint's SSL port
+  // without the factory is the ORB start's finding, at the endpoint.
+  bool const endpoint_asks = std::any_of (
+    d.endpoints.begin (), d.endpoints.end (),
+    [] (const VectorEndpoint &e) { return e.endpoint.ssl_port.has_value (); });
+  bool const wants_ssl =
+    !endpoint_asks
+    && zolm::lower_case (d.naming_reference ()).compare (0, 16, "corbaloc:ssliop:") == 0;
   std::vector<Finding> found;
   std::vector<std::string> seen;
   for (auto const &s : d.service_files)
