@@ -97,7 +97,8 @@ namespace
           for (size_t i = 0; i < zolm::SECTION_COUNT; ++i)
             known += std::string (i == 0 ? "" : i + 1 < zolm::SECTION_COUNT ? ", " : " or ")
                      + "[" + zolm::section_names[i] + "]";
-          add (sec.line, false, "unknown-section", name + " is not one the library reads: nothing in it has an effect",
+          add (sec.line, false, "unknown-section",
+               name + " is not one the library reads: nothing in it has an effect",
                "remove it, or put its settings under " + known);
           return;
         }
@@ -108,7 +109,8 @@ namespace
         if (zolm::find_setting (guess.c_str (), key))
           lost += (count++ ? ", " : "") + std::string (key);
       if (lost.empty ())
-        add (sec.line, false, "unknown-section", name + " is not one the library reads: nothing in it has an effect",
+        add (sec.line, false, "unknown-section",
+             name + " is not one the library reads: nothing in it has an effect",
              "did you mean [" + guess + "]?");
       else
         add (sec.line, true, "unknown-section",
@@ -162,7 +164,8 @@ namespace
                    + zolm::settings[meant_id].when_empty + ")",
                  "rename it " + guess);
           else if (!guess.empty ())
-            add (e.line, false, "unknown-key", name + "; the library reads '" + guess + "'", "rename it");
+            add (e.line, false, "unknown-key",
+                 name + "; the library reads '" + guess + "'", "rename it");
           else
             add (e.line, false, "unknown-key", name, "it has no effect; remove it");
           return;
@@ -264,14 +267,16 @@ namespace
             }
           if (has_blank (a))
             {
-              add (e.line, true, "white-space-in-value", entry + " holds white space: the option line splits it",
+              add (e.line, true, "white-space-in-value",
+                   entry + " holds white space: the option line splits it",
                    "separate addresses with ',' only");
               continue;
             }
           std::string written;
           if (!host_only (a, entry, "the ORB cannot open the endpoint", written))
             {
-              add (e.line, true, "port-in-address", written, "write the address alone (the port is given with -p)");
+              add (e.line, true, "port-in-address",
+                   written, "write the address alone (the port is given with -p)");
               continue;
             }
           listed.push_back (a);
@@ -281,8 +286,9 @@ namespace
           if (!is_numeric_address (bare))
             {
               if (a != host && a != "localhost")
-                add (e.line, false, "name-not-checked", entry + " is a name, not checked against this host's "
-                                            "addresses without a lookup",
+                add (e.line, false, "name-not-checked",
+                     entry + " is a name, not checked against this host's "
+                             "addresses without a lookup",
                      "prefer the address");
               continue;
             }
@@ -409,7 +415,8 @@ namespace
       std::string written;
       if (!host_only (e.value, key + " " + quoted (e.value),
                       "the reference names no host the ORB can reach", written))
-        add (e.line, true, "port-in-host", written, "write the host alone, such as " + key + "=ns.example");
+        add (e.line, true, "port-in-host",
+             written, "write the host alone, such as " + key + "=ns.example");
     }
 
     // A value holding a character that looks like another or like nothing:
@@ -447,8 +454,9 @@ namespace
     {
       std::string const &v = e.value;
       if (zolm::unpartnered_quote (v.c_str ()))
-        add (e.line, true, "unmatched-quote", key + " holds an unmatched quote: ACE's splitter drops "
-                                 "everything after it",
+        add (e.line, true, "unmatched-quote",
+             key + " holds an unmatched quote: ACE's splitter drops "
+                   "everything after it",
              "close the quote");
     }
 

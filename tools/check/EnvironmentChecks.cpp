@@ -63,12 +63,14 @@ namespace
   void service_configuration (const std::string &path, std::vector<Finding> &found)
   {
     if (!exists (path))
-      found.push_back (at (path, true, "missing-file", "the service configuration does not exist: the ORB "
-                                       "fails to initialise",
+      found.push_back (at (path, true, "missing-file",
+                           "the service configuration does not exist: the ORB "
+                           "fails to initialise",
                            "create it, or name another with -s"));
     else if (!user_may (path, READ))
-      found.push_back (at (path, true, "unreadable", "the service configuration cannot be read by this "
-                                       "user: the server's ORB, run as it, fails to initialise",
+      found.push_back (at (path, true, "unreadable",
+                           "the service configuration cannot be read by this "
+                           "user: the server's ORB, run as it, fails to initialise",
                            "let the server's user read it (chmod o+r, or chgrp to its group)"));
   }
 

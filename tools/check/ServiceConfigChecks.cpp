@@ -93,15 +93,18 @@ namespace
             {
               std::string const guess = meant (option.written, known);
               if (!guess.empty ())
-                add (line_, true, "unknown-ssl-option", "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
-                                  "which ignores it silently", "did you mean " + guess + "?");
+                add (line_, true, "unknown-ssl-option",
+                     "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
+                     "which ignores it silently", "did you mean " + guess + "?");
               else
-                add (line_, false, "unknown-ssl-option", "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
-                                   "which ignores it silently", "remove it");
+                add (line_, false, "unknown-ssl-option",
+                     "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
+                     "which ignores it silently", "remove it");
             }
           else if (option.takes_value && !option.has_value)
-            add (line_, true, "missing-value", option.name + " ends the parameters without its value: the factory "
-                              "ignores it", "give the value after it");
+            add (line_, true, "missing-value",
+                 option.name + " ends the parameters without its value: the factory "
+                 "ignores it", "give the value after it");
         }
       library_half_secure (o);
       if (!o.authenticate.empty () && !o.verifies_peer ()
@@ -110,13 +113,15 @@ namespace
                             + "\" is not NONE, SERVER, CLIENT or SERVER_AND_CLIENT: the factory "
                               "takes it for NONE and verifies no peer", "write one of those");
       if (!o.key.empty () && o.certificate.empty ())
-        add (line_, true, "key-without-certificate", "-SSLPrivateKey without a -SSLCertificate the factory reads: the ORB "
-                          "does not start (\"Unable to set SSL private key\")", "add "
-                          "-SSLCertificate PEM:FILE");
+        add (line_, true, "key-without-certificate",
+             "-SSLPrivateKey without a -SSLCertificate the factory reads: the ORB "
+             "does not start (\"Unable to set SSL private key\")", "add "
+             "-SSLCertificate PEM:FILE");
       if (!o.certificate.empty () && o.key.empty ())
-        add (line_, true, "certificate-without-key", "-SSLCertificate without a -SSLPrivateKey the factory reads: the ORB "
-                          "starts, but no TLS handshake can use the certificate", "add "
-                          "-SSLPrivateKey PEM:FILE");
+        add (line_, true, "certificate-without-key",
+             "-SSLCertificate without a -SSLPrivateKey the factory reads: the ORB "
+             "starts, but no TLS handshake can use the certificate", "add "
+             "-SSLPrivateKey PEM:FILE");
     }
 
     // The library decides half security by its own reading of the file;
@@ -160,17 +165,19 @@ namespace
       if (!known && std::string (option) == "-SSLCAfile")
         {
           // The factory drops the CA file's format and reads it as PEM.
-          add (line_, false, "bad-format", std::string (option) + ": the factory takes \"" + printable (format)
-                               + "\" for the format and opens \"" + printable (path)
-                               + "\"", std::string ("write ") + option + " PEM:" + printable (format + ":" + path)
-                               + " if that is the file");
+          add (line_, false, "bad-format",
+               std::string (option) + ": the factory takes \"" + printable (format)
+                 + "\" for the format and opens \"" + printable (path)
+                 + "\"", std::string ("write ") + option + " PEM:" + printable (format + ":" + path)
+                 + " if that is the file");
           return true;
         }
       if (!known)
         {
-          add (line_, true, "bad-format", std::string (option) + ": the format \"" + printable (format)
-                              + "\" is neither PEM nor ASN1: the ORB does not start", "write PEM: "
-                                "or ASN1: before the path");
+          add (line_, true, "bad-format",
+               std::string (option) + ": the format \"" + printable (format)
+                 + "\" is neither PEM nor ASN1: the ORB does not start", "write PEM: "
+                   "or ASN1: before the path");
           return false;
         }
       return true;
@@ -190,9 +197,10 @@ namespace
                                  + ")", "it is relative to the server's working directory: check "
                                    "that it is there");
           else
-            add (line_, true, "unreadable", std::string (option) + " " + shown + ": " + std::strerror (errno)
-                                + "; the ORB does not start (\"Unable to load protocol "
-                                  "<SSLIOP_Factory>\")", "correct the path");
+            add (line_, true, "unreadable",
+                 std::string (option) + " " + shown + ": " + std::strerror (errno)
+                   + "; the ORB does not start (\"Unable to load protocol "
+                     "<SSLIOP_Factory>\")", "correct the path");
           return false;
         }
       bool const is_directory = (st.st_mode & S_IFMT) == S_IFDIR;
@@ -205,9 +213,10 @@ namespace
         }
       if (ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
         {
-          add (line_, true, "unreadable", std::string (option) + " " + shown + ": " + std::strerror (errno)
-                              + " for this user; the ORB does not start if it runs as this "
-                                "user", "give the server's user read access");
+          add (line_, true, "unreadable",
+               std::string (option) + " " + shown + ": " + std::strerror (errno)
+                 + " for this user; the ORB does not start if it runs as this "
+                   "user", "give the server's user read access");
           return false;
         }
       return true;
@@ -234,9 +243,10 @@ namespace
         contents (o, cert_ok, key_ok, ca_ok);
 #else
       if (cert_ok || key_ok)
-        add (line_, false, "certificates-unchecked", "this build of zolm-tao-args cannot read certificates: their format, "
-                           "the key's match, the dates and the CA are not checked", "check them "
-                           "with a Linux build");
+        add (line_, false, "certificates-unchecked",
+             "this build of zolm-tao-args cannot read certificates: their format, "
+             "the key's match, the dates and the CA are not checked", "check them "
+             "with a Linux build");
 #endif
     }
 
@@ -256,29 +266,32 @@ namespace
         {
           cert = load_certificate (o.certificate, o.certificate_format);
           if (!cert.certificate)
-            add (line_, true, "bad-certificate", "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
-                                + "; the ORB does not start", "give a " + o.certificate_format
-                                + " certificate, or correct the format");
+            add (line_, true, "bad-certificate",
+                 "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
+                   + "; the ORB does not start", "give a " + o.certificate_format
+                   + " certificate, or correct the format");
         }
       LoadedKey key;
       if (key_ok)
         {
           key = load_private_key (o.key, o.key_format);
           if (key.encrypted)
-            add (line_, true, "encrypted-key", "-SSLPrivateKey \"" + printable (o.key) + "\" is encrypted: TAO 2.2.2 "
-                              "asks for its pass phrase on the terminal when the ORB starts, and a "
-                              "server without one does not start", "give an unencrypted key, readable "
-                              "by the server's user only");
+            add (line_, true, "encrypted-key",
+                 "-SSLPrivateKey \"" + printable (o.key) + "\" is encrypted: TAO 2.2.2 "
+                 "asks for its pass phrase on the terminal when the ORB starts, and a "
+                 "server without one does not start", "give an unencrypted key, readable "
+                 "by the server's user only");
           else if (!key.key)
             add (line_, true, "bad-key", "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
                                 + "; the ORB does not start", "give a " + o.key_format
                                 + " private key, or correct the format");
         }
       if (cert.certificate && key.key && !key_matches (cert.certificate.get (), key.key.get ()))
-        add (line_, true, "key-mismatch", "-SSLPrivateKey \"" + printable (o.key) + "\" is not the key of the "
-                          "certificate \"" + printable (o.certificate)
-                          + "\": the ORB does not start (\"Unable to set SSL private key\")", ""
-                            "give the key the certificate was made for");
+        add (line_, true, "key-mismatch",
+             "-SSLPrivateKey \"" + printable (o.key) + "\" is not the key of the "
+             "certificate \"" + printable (o.certificate)
+             + "\": the ORB does not start (\"Unable to set SSL private key\")", ""
+               "give the key the certificate was made for");
       if (!cert.certificate)
         return;
       CertificateFacts const &f = cert.facts;
@@ -298,12 +311,14 @@ namespace
           bool loaded = false;
           std::string const why = verify_certificate (cert.certificate.get (), o.ca_file, o.ca_path, loaded);
           if (!loaded)
-            add (line_, true, "bad-ca", "the CA certificates of -SSLCAfile/-SSLCApath cannot be loaded ("
-                                + why + "): the ORB does not start", "give PEM certificates");
+            add (line_, true, "bad-ca",
+                 "the CA certificates of -SSLCAfile/-SSLCApath cannot be loaded ("
+                   + why + "): the ORB does not start", "give PEM certificates");
           else if (!why.empty () && !f.expired && !f.not_yet_valid)
-            add (line_, false, "unverified-certificate", name + " does not verify against the CAs of -SSLCAfile/-SSLCApath ("
-                                 + why + "): peers that trust only these CAs refuse it", "use a "
-                                         "certificate they signed, or add its CA");
+            add (line_, false, "unverified-certificate",
+                 name + " does not verify against the CAs of -SSLCAfile/-SSLCApath ("
+                   + why + "): peers that trust only these CAs refuse it", "use a "
+                           "certificate they signed, or add its CA");
         }
     }
 #endif
