@@ -92,6 +92,16 @@ namespace
     { "second_naming_reference",
       with (listening, "orbext=-ORBInitRef NameService=corbaloc:iiop:127.0.0.1:22809/NameService"),
       { "-p", "23220" }, { "error:duplicate-initref" } },
+    { "initial_reference_without_its_equals", with (listening, "orbext=-ORBInitRef Foo"),
+      { "-p", "23301" }, { "error:bad-initref" } },
+    // SSLIOP's ORB initializer registers once: the library's file named again.
+    { "ssliop_loaded_twice", with (secure, "orbext=-ORBSvcConf {dir}/half.conf"),
+      { "-p", "23303", "--ssl-port", "23304", "-s", "half.conf" },
+      { "error:ssliop-loaded-twice" } },
+    // localhost is 127.0.0.1, which the settings already listen on.
+    { "a_name_for_an_address_already_listened_on",
+      with (listening, "orbext=-ORBEndpoint iiop://localhost:23307"), { "-p", "23307" },
+      { "error:duplicate-endpoint" } },
     { "another_initial_reference",
       with (listening, "orbext=-ORBInitRef Foo=corbaloc:iiop:127.0.0.1:22809/Foo"),
       { "-p", "23221" }, {} },
@@ -141,7 +151,10 @@ protected:
   ToolRun run (const Strings &mode, const GateCase &c)
   {
     Strings args = mode;
-    args.insert (args.end (), { "-c", dir_.write ("tao.cfg", c.settings) });
+    std::string settings = c.settings;
+    for (size_t at; (at = settings.find ("{dir}")) != std::string::npos;)
+      settings.replace (at, 5, dir_.path ());
+    args.insert (args.end (), { "-c", dir_.write ("tao.cfg", settings) });
     args.insert (args.end (), c.args.begin (), c.args.end ());
     return run_program (Launch{ ZOLM_TOOL_PATH, args, {} });
   }

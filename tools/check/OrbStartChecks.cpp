@@ -7,6 +7,8 @@
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_strings.h"
 
+#include "AddressText.h"
+#include "HostLookup.h"
 #include "LocalAddresses.h"
 #include "NearestName.h"
 #include "PortPrivilege.h"
@@ -39,7 +41,7 @@ namespace
   class Checker
   {
   public:
-    explicit Checker (const Deployment &d) : d_ (d) {}
+    Checker (const Deployment &d, bool offline) : d_ (d), offline_ (offline) {}
 
     std::vector<Finding> run (std::vector<bool> *endpoint_failed)
     {
@@ -113,13 +115,23 @@ namespace
         }
     }
 
-    // A name given twice: ORB_init rejects the second.
+    // A name given twice: ORB_init rejects the second; and a value
+    // without its '='.
     void references ()
     {
       std::map<std::string, size_t> seen;
       for (size_t i : d_.init_refs)
         {
           OrbArgument const &a = d_.arguments[i];
+          if (a.value.find ('=') == std::string::npos)
+            {
+              add (a.value_index, Severity::error, "bad-initref",
+                   "-ORBInitRef " + quoted (a.value)
+                     + " has no '=': ORB_init fails (\"Invalid ORBInitRef argument\", format "
+                       "is ObjectID=IOR)",
+                   "write -ORBInitRef NAME=REFERENCE");
+              continue;
+            }
           std::string const name = a.value.substr (0, a.value.find ('='));
           if (seen.emplace (name, a.index).second)
             continue;
@@ -177,6 +189,19 @@ namespace
 
     void factories ()
     {
+      // SSLIOP's ORB initializer registers under one name: a second load
+      // of the factory makes ORB_init fail.
+      std::vector<const ServiceFile *> ssliop;
+      for (auto const &s : d_.service_files)
+        for (auto const &dir : s.config.directives)
+          if (dir.name == "SSLIOP_Factory" && dir.kind == "dynamic")
+            ssliop.push_back (&s);
+      if (ssliop.size () > 1)
+        found_.push_back (finding (
+          ssliop[1]->config.path, 0, Severity::error, "ssliop-loaded-twice",
+          "loads SSLIOP_Factory again, after " + quoted (ssliop[0]->config.path)
+            + ": ORB_init fails (PortableInterceptor::ORBInitInfo::InvalidName)",
+          "load the SSLIOP factory in one service configuration, named once"));
       for (auto const &s : d_.service_files)
         for (auto const &dir : s.config.directives)
           if (dir.name == "Resource_Factory")
@@ -331,8 +356,9 @@ namespace
           {
             if (port == 0)
               continue;
+            std::string const host = bound (a.host);
             for (auto const &h : held_)
-              if (h.port == port && (h.host == a.host || h.host.empty () || a.host.empty ()))
+              if (h.port == port && (h.host == host || h.host.empty () || host.empty ()))
                 return fail (i, "duplicate-endpoint",
                              "listens on " + (a.host.empty () ? "every address" : a.host)
                                + " port " + std::to_string (port) + ", as " + quoted (h.text)
@@ -343,7 +369,7 @@ namespace
       for (auto const &a : e.addresses)
         for (unsigned port : { a.port, e.ssl_port.value_or (0) })
           if (port != 0)
-            held_.push_back (Held{ a.host, port, e.text });
+            held_.push_back (Held{ bound (a.host), port, e.text });
     }
 
     struct Held
@@ -353,7 +379,25 @@ namespace
       std::string text;
     };
 
+    // The address the ORB binds for @a host: a name's first address, looked
+    // up once (not offline); the text itself otherwise.
+    std::string bound (const std::string &host)
+    {
+      if (host.empty () || is_numeric_address (host) || offline_)
+        return host;
+      auto const known = looked_up_.find (host);
+      if (known != looked_up_.end ())
+        return known->second;
+      Lookup const l = look_up (host, 0, ACE_Time_Value (1));
+      std::string const address =
+        l.result == LookupResult::FOUND ? numeric (l.addresses.front ()) : host;
+      looked_up_[host] = address;
+      return address;
+    }
+
     const Deployment &d_;
+    bool offline_;
+    std::map<std::string, std::string> looked_up_;
     std::vector<Finding> found_;
     std::vector<bool> failed_;
     std::vector<Held> held_;
@@ -361,7 +405,7 @@ namespace
 }
 
 std::vector<Finding>
-check_orb_start (const Deployment &d, std::vector<bool> *endpoint_failed)
+check_orb_start (const Deployment &d, bool offline, std::vector<bool> *endpoint_failed)
 {
-  return Checker (d).run (endpoint_failed);
+  return Checker (d, offline).run (endpoint_failed);
 }

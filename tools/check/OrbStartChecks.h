@@ -10,10 +10,11 @@
 #include "Deployment.h"
 
 /// The findings of @a d's vector, each placed where its element came from.
-/// @a endpoint_failed, when given, gets one flag for each of
-/// d.endpoints: true for an endpoint the ORB will reject whatever the
-/// network holds.
-std::vector<Finding> check_orb_start (const Deployment &d,
+/// A listen host that is a name counts as its first address, looked up
+/// unless @a offline. @a endpoint_failed, when given, gets one flag for
+/// each of d.endpoints: true for an endpoint the ORB will reject whatever
+/// the network holds.
+std::vector<Finding> check_orb_start (const Deployment &d, bool offline = false,
                                       std::vector<bool> *endpoint_failed = 0);
 
 #endif

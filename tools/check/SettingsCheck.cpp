@@ -58,7 +58,7 @@ namespace
 #include "ServiceConfigChecks.h"
 
 std::vector<Finding>
-check_deployment (const Deployment &d, bool offline)
+check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint_failed)
 {
   SettingsFile const &file = d.settings;
   LibraryResult const &result = d.library;
@@ -70,7 +70,7 @@ check_deployment (const Deployment &d, bool offline)
   rest.insert (rest.end (), services.begin (), services.end ());
   // A line with an error already has its cause told: what the ORB then
   // meets is its consequence.
-  for (auto const &f : check_orb_start (d))
+  for (auto const &f : check_orb_start (d, offline, endpoint_failed))
     if (!std::any_of (found.begin (), found.end (), [&f] (const Finding &g) {
           return g.error () && g.file == f.file && g.line == f.line && f.line != 0;
         }))

@@ -13,6 +13,8 @@
 /// ORB_init meets in the vector; and one more when the library gives no
 /// vector and no error explains it. @a offline: no name is looked up and
 /// no certificate opened (the hint of the default output).
-std::vector<Finding> check_deployment (const Deployment &d, bool offline = false);
+/// @a endpoint_failed: as check_orb_start gives it.
+std::vector<Finding> check_deployment (const Deployment &d, bool offline = false,
+                                       std::vector<bool> *endpoint_failed = 0);
 
 #endif

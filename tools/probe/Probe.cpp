@@ -5,7 +5,6 @@
 #include "EndpointProbe.h"
 #include "JsonText.h"
 #include "NamingProbe.h"
-#include "OrbStartChecks.h"
 #include "SettingsCheck.h"
 #include "PrintableText.h"
 
@@ -41,9 +40,8 @@ run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json, std::
 #endif
   // The static rules first, the same --check runs: each of their errors
   // fails the probe.
-  std::vector<Finding> found = check_deployment (d);
   std::vector<bool> failed;
-  check_orb_start (d, &failed);
+  std::vector<Finding> found = check_deployment (d, false, &failed);
   std::string const reference = d.naming_reference ();
   if (!reference.empty ())
     found.push_back (probe_naming_service (reference, d, timeout));
