@@ -102,6 +102,14 @@ namespace
     { "a_name_for_an_address_already_listened_on",
       with (listening, "orbext=-ORBEndpoint iiop://localhost:23307"), { "-p", "23307" },
       { "error:duplicate-endpoint" } },
+    // Directives on the command line load services as a file's do.
+    { "ssliop_loaded_by_directives",
+      with (naming, "orbext=-ORBSvcConfDirective \"dynamic SSLIOP_Factory Service_Object * "
+                    "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \\\"-SSLNoProtection\\\"\" "
+                    "-ORBSvcConfDirective \"static Resource_Factory "
+                    "\\\"-ORBProtocolFactory SSLIOP_Factory\\\"\" "
+                    "-ORBEndpoint iiop://127.0.0.1:23500/ssl_port=23501"),
+      {}, {} },
     { "another_initial_reference",
       with (listening, "orbext=-ORBInitRef Foo=corbaloc:iiop:127.0.0.1:22809/Foo"),
       { "-p", "23221" }, {} },

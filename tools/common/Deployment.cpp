@@ -133,10 +133,16 @@ namespace
 
   void read_services (Deployment &d)
   {
+    // Directives given on the command line load services as a file's do.
+    size_t directives = 0;
     for (auto const &a : d.arguments)
       if (a.spec && is (a.spec->name, "-ORBSvcConf") && is (a.written, "-ORBSvcConf")
           && a.has_value)
         d.service_files.push_back (ServiceFile{ a.value_index, ServiceConfig::read (a.value) });
+      else if (a.spec && is (a.spec->name, "-ORBSvcConfDirective") && a.has_value)
+        d.service_files.push_back (ServiceFile{
+          a.value_index, ServiceConfig::parse (a.value, "-ORBSvcConfDirective "
+                                                          + std::to_string (++directives)) });
     // IIOP is part of the ORB; every other protocol is a service the
     // configuration must load, and naming factories replaces the default.
     for (auto const &s : d.service_files)

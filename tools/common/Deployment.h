@@ -41,7 +41,8 @@ struct OrbArgument
   bool service = false;            ///< taken by the service configurator before the ORB reads the rest
 };
 
-/// A service configuration -ORBSvcConf names, read once.
+/// A service configuration -ORBSvcConf names, read once, or the text of an
+/// -ORBSvcConfDirective (its path "-ORBSvcConfDirective N", from 1).
 struct ServiceFile
 {
   size_t index = 0; ///< of the -ORBSvcConf in the vector

@@ -527,6 +527,18 @@ ServiceConfig::read (const std::string &path)
   return config;
 }
 
+ServiceConfig
+ServiceConfig::parse (const std::string &text, const std::string &name)
+{
+  ServiceConfig config;
+  config.path = name;
+  config.readable = true;
+  Parser (text, config).run ();
+  for (auto &f : config.problems)
+    f.file = name;
+  return config;
+}
+
 std::vector<std::string>
 ServiceConfig::protocol_factories () const
 {

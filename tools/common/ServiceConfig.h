@@ -70,6 +70,10 @@ struct ServiceConfig
   /// Reads @a path; never fails: what went wrong is in readable and problems.
   static ServiceConfig read (const std::string &path);
 
+  /// Reads the directives of @a text, as -ORBSvcConfDirective gives one,
+  /// named @a name in its findings.
+  static ServiceConfig parse (const std::string &text, const std::string &name);
+
   /// The -ORBProtocolFactory names of the Resource_Factory directives, in order.
   std::vector<std::string> protocol_factories () const;
 
