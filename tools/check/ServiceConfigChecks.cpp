@@ -49,7 +49,10 @@ namespace
 
     std::vector<Finding> run ()
     {
-      found_ = config_.problems;
+      // A directive's own syntax is the settings entry's to judge: the
+      // ORB skips a directive it cannot read and starts.
+      if (config_.path.compare (0, 20, "-ORBSvcConfDirective") != 0)
+        found_ = config_.problems;
       SsliopOptions const o = config_.ssliop ();
       if (!o.present)
         {
