@@ -65,6 +65,10 @@ namespace
     { "no_protection_in_another_letter_case", secure,
       { "-p", "23230", "--ssl-port", "23231", "-s", "lower_case.conf" },
       { "error:no-protection-case" } },
+    // The library finds the text in a comment; the ORB requires protection.
+    { "no_protection_only_in_a_comment", secure,
+      { "-p", "23232", "--ssl-port", "23233", "-s", "comment.conf" },
+      { "error:no-protection-misread" } },
     { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
       {}, { "error:unknown-key" } },
@@ -150,6 +154,11 @@ protected:
     dir_.write ("dynamic_only.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n");
+    dir_.write ("comment.conf",
+                "dynamic SSLIOP_Factory Service_Object * "
+                "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLAuthenticate NONE\"\n"
+                "# without -SSLNoProtection: fully secure\n"
+                "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
     dir_.write ("lower_case.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-sslnoprotection\"\n"
