@@ -336,7 +336,8 @@ main (int argc, char *argv[])
       return 2;
     }
 
-  // Read once; every mode reads this.
+  // Read once (a pipe or standard input gives its bytes only once); every
+  // mode reads this.
   Deployment const d = Deployment::read (call_of (o));
   LibraryResult const &r = d.library;
   SettingsFile const &file = d.settings;

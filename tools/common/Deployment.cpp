@@ -197,8 +197,16 @@ Deployment::read (const LibraryCall &call)
 {
   Deployment d;
   d.call = call;
-  d.library = call_library (call);
-  d.settings = SettingsFile::read (settings_path (call.cfg_file));
+  bool const standard_input = call.cfg_file && std::string (call.cfg_file) == "-";
+  d.settings = SettingsFile::read (standard_input ? std::string ("-") : settings_path (call.cfg_file));
+  // The library loads the bytes read; a file the tool could not read it
+  // does not read either.
+  if (d.settings.readable)
+    {
+      LibraryCall same = call;
+      same.settings_bytes = &d.settings.bytes;
+      d.library = call_library (same);
+    }
   for (size_t i = 0; i < d.library.vector.size (); ++i)
     d.origins.push_back (origin_of (d.library, d.settings, i));
   read_vector (d);

@@ -75,8 +75,9 @@ struct Deployment
   SsliopOptions ssl;            ///< the SSLIOP factory's options (the last directive's)
   bool protected_calls = false; ///< SSLIOP without -SSLNoProtection: calls must be protected
 
-  /// Reads the deployment of @a call: calls the library in process and
-  /// reads the settings file and every service configuration once.
+  /// Reads the deployment of @a call: reads the settings file once ("-":
+  /// standard input), has the library load those bytes in process, and
+  /// reads every service configuration once.
   static Deployment read (const LibraryCall &call);
 
   /// Reads the deployment of an argument vector alone, as a server would

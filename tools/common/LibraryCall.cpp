@@ -3,6 +3,50 @@
 #include <iostream>
 #include <memory>
 
+#include "ace/Lib_Find.h"
+#include "ace/OS_NS_stdlib.h"
+#include "ace/OS_NS_unistd.h"
+
+namespace
+{
+  // The library's importer reads a settings file by its path. Bytes the
+  // tool has read already go to a private copy it reads instead, removed
+  // when the load is done.
+  class Private_Copy
+  {
+  public:
+    explicit Private_Copy (const std::string &bytes)
+    {
+      char dir[1024];
+      if (ACE::get_temp_dir (dir, sizeof dir - 32) != 0)
+        return;
+      std::string name = std::string (dir) + "zolm-tao-args-XXXXXX";
+      ACE_HANDLE const h = ACE_OS::mkstemp (&name[0]);
+      if (h == ACE_INVALID_HANDLE)
+        return;
+      bool const written =
+        bytes.empty () || ACE_OS::write_n (h, bytes.data (), bytes.size ()) == static_cast<ssize_t> (bytes.size ());
+      ACE_OS::close (h);
+      path_ = name;
+      if (!written)
+        path_.clear (), ACE_OS::unlink (name.c_str ());
+    }
+    ~Private_Copy ()
+    {
+      if (!path_.empty ())
+        ACE_OS::unlink (path_.c_str ());
+    }
+    Private_Copy (const Private_Copy &) = delete;
+    Private_Copy &operator= (const Private_Copy &) = delete;
+
+    /// Null when no copy could be made.
+    const char *path () const { return path_.empty () ? 0 : path_.c_str (); }
+
+  private:
+    std::string path_;
+  };
+}
+
 std::vector<zolm::Piece>
 LibraryResult::pieces_of (size_t i) const
 {
@@ -32,7 +76,13 @@ call_library (const LibraryCall &call)
   LibraryResult r;
   // A fresh load each time, as a server's first call makes it.
   zolm::Loaded_Settings settings;
-  r.loaded = settings.load (call.cfg_file);
+  if (call.settings_bytes)
+    {
+      Private_Copy const copy (*call.settings_bytes);
+      r.loaded = copy.path () && settings.load (copy.path ());
+    }
+  else
+    r.loaded = settings.load (call.cfg_file);
   if (!r.loaded)
     return r;
   zolm::Settings_View const view = settings.view ();

@@ -15,6 +15,9 @@
 struct LibraryCall
 {
   const char *cfg_file = 0;         // null: the library's default
+  /// The settings file's bytes, read once by the tool: the library loads
+  /// these, not the file again (a pipe gives its bytes only once).
+  const std::string *settings_bytes = 0;
   std::optional<int> port;          // -p
   std::optional<int> ssl_port;      // --ssl-port: the secure entry
   std::string svc_conf;             // -s
