@@ -19,6 +19,7 @@
 #include "JsonText.h"
 #include "LibraryCall.h"
 #include "Probe.h"
+#include "ServerDirectory.h"
 #include "SettingsCheck.h"
 #include "SettingsFile.h"
 
@@ -44,7 +45,11 @@ namespace
     "server started with this vector would start and reach its Naming Service);\n"
     "1 the library gave no vector (--check: an error was found; --probe: a server\n"
     "started with the vector would not start or not reach its Naming Service);\n"
-    "2 usage error.\n";
+    "2 usage error.\n"
+    "\n"
+    "Run elsewhere than in the server's working directory, give that directory\n"
+    "with -C DIR: the relative certificate, key, CA and service configuration\n"
+    "paths are then found from it, as the server's ORB finds them.\n";
 
   enum Mode { LINES, JSON, LINE, EXPLAIN, CHECK };
 
@@ -52,6 +57,7 @@ namespace
   {
     Mode mode = LINES;
     std::optional<std::string> cfg_file;
+    std::string directory; // -C: the server's working directory
     std::optional<int> port;
     std::optional<int> ssl_port;
     std::string svc_conf;
@@ -113,9 +119,9 @@ namespace
 
   const char synopsis[] =
     "usage: zolm-tao-args [--json | --line | --explain | --check [--json]] [-c FILE]\n"
-    "                     [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
-    "       zolm-tao-args --probe [--json] [--timeout SECONDS] [-c FILE] [-p PORT]\n"
-    "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
+    "                     [-C DIR] [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
+    "       zolm-tao-args --probe [--json] [--timeout SECONDS] [-c FILE] [-C DIR]\n"
+    "                     [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
 
   /// The help as a manual's synopsis and option list: "-h, --help", the
   /// value's name, and the rules between options left to the synopsis.
@@ -191,7 +197,7 @@ namespace
     for (auto *mode : { line_flag, explain_flag, check_flag })
       probe_flag->excludes (mode);
 
-    std::string timeout, cfg_file, svc_conf, port, ssl_port;
+    std::string timeout, cfg_file, svc_conf, port, ssl_port, directory;
     auto *timeout_option = cli.add_option ("--timeout", timeout,
                                            "time each connection of a probe may take, in seconds\n"
                                            "(default: 2)")
@@ -203,6 +209,14 @@ namespace
                                          + zolm::default_settings_path + ")")
                          ->check (name_check ("-c"))
                          ->type_name ("FILE");
+    auto *directory_option =
+      cli.add_option ("-C,--directory", directory,
+                      "the server's working directory: the relative paths its ORB\n"
+                      "opens (certificates, keys, CA files, service\n"
+                      "configurations) are looked for there (default: this\n"
+                      "directory); -c FILE is read from here")
+        ->check (name_check ("-C"))
+        ->type_name ("DIR");
     auto *port_option = cli.add_option ("-p", port, "listen port, 0 to 65535 (default: none; with\n"
                                                     "--ssl-port: 0)")
                           ->check (port_check ("-p"))
@@ -215,7 +229,7 @@ namespace
                                        "(0 to 65535)")
                          ->check (port_check ("--ssl-port"))
                          ->type_name ("N");
-    for (auto *option : { timeout_option, cfg_option, port_option, ssl_option })
+    for (auto *option : { timeout_option, cfg_option, port_option, ssl_option, directory_option })
       option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
     cli.get_option ("-s")->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
 
@@ -268,6 +282,7 @@ namespace
     if (timeout_option->count ())
       parse_timeout (timeout, o.timeout);
     o.svc_conf = svc_conf;
+    o.directory = directory;
     return o;
   }
 
@@ -336,6 +351,19 @@ main (int argc, char *argv[])
       return 2;
     }
 
+  // -c is the administrator's path, from here; the rest is the server's.
+  if (!o.directory.empty ())
+    {
+      if (o.cfg_file && *o.cfg_file != "-")
+        o.cfg_file = from_here (*o.cfg_file);
+      std::string why;
+      if (!enter_server_directory (o.directory, why))
+        {
+          std::cerr << "zolm-tao-args: -C '" << printable (o.directory) << "': " << why
+                    << ": give the server's working directory (see --help)\n";
+          return 2;
+        }
+    }
   // Read once (a pipe or standard input gives its bytes only once); every
   // mode reads this.
   Deployment const d = Deployment::read (call_of (o));

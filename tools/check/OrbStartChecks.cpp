@@ -149,7 +149,7 @@ namespace
       for (auto const &s : d_.service_files)
         {
           // The library's own is the environment's checks' to report.
-          if (s.config.readable
+          if (s.config.readable || s.config.too_large
               || (s.config.path == d_.library.command.svc_path && s.config.open_error != EISDIR))
             continue;
           // Placed at the file itself, with where the vector names it.
@@ -175,6 +175,13 @@ namespace
                 + " is a directory: the ORB's service configurator ends the whole server (exit "
                   "status 2, \"input in scanner failed\")",
               "name a file"));
+          else if (s.config.kind != File_Kind::REGULAR && s.config.kind != File_Kind::MISSING)
+            found_.push_back (finding (
+              s.config.path, 0, Severity::error, "not-a-file",
+              "the service configuration" + named + " is " + kind_name (s.config.kind)
+                + ", not a regular file: not read; the ORB's service configurator fails on "
+                  "it, or waits at its start for a writer",
+              "name a regular file"));
           else
             found_.push_back (finding (
               s.config.path, 0, Severity::error,

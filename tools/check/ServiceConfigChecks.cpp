@@ -15,8 +15,10 @@
 #if defined(ZOLM_HAVE_TLS)
 #include "Certificate.h"
 #endif
+#include "InputFile.h"
 #include "NearestName.h"
 #include "PrintableText.h"
+#include "ServerDirectory.h"
 #include "ServiceConfig.h"
 #include "SettingsTable.h"
 
@@ -186,32 +188,59 @@ namespace
       return true;
     }
 
-    // Whether @a path is a file this user can read; a finding when not.
+    // Whether @a path is a file this user can read, of a size such a file
+    // has; a finding when not. Nothing but a regular file (or, for
+    // -SSLCApath, a directory) is opened: a FIFO would wait for a writer.
     bool readable (const char *option, const std::string &path, bool directory = false)
     {
       std::string const shown = "\"" + printable (path) + "\"";
-      ACE_stat st;
-      if (ACE_OS::stat (path.c_str (), &st) != 0)
+      int error = 0;
+      File_Kind const kind = file_kind (path, error);
+      if (kind == File_Kind::MISSING)
         {
-          // TAO opens it from the server's working directory, unknown here.
-          if (!path.empty () && !absolute (path) && errno == ENOENT)
+          std::string const &dir = server_directory ();
+          // TAO opens it from the server's working directory.
+          if (!path.empty () && !absolute (path) && error == ENOENT && dir.empty ())
             add (line_, false, "relative-path", std::string (option) + " " + shown
-                                 + " is not found from this directory (" + std::strerror (errno)
+                                 + " is not found from this directory (" + std::strerror (error)
                                  + ")", "it is relative to the server's working directory: check "
                                    "that it is there");
+          else if (!path.empty () && !absolute (path) && error == ENOENT)
+            add (line_, true, "missing-file", std::string (option) + " " + shown
+                                + " is not found in the server's directory " + quoted (dir)
+                                + ": the ORB does not start (\"Unable to load protocol "
+                                  "<SSLIOP_Factory>\")",
+                 "put the file there, or correct the path");
           else
-            add (line_, true, "unreadable",
-                 std::string (option) + " " + shown + ": " + std::strerror (errno)
-                   + "; the ORB does not start (\"Unable to load protocol "
-                     "<SSLIOP_Factory>\")", "correct the path");
+            add (line_, true, "unreadable", std::string (option) + " " + shown + ": " + std::strerror (error)
+                                + "; the ORB does not start (\"Unable to load protocol "
+                                  "<SSLIOP_Factory>\")", "correct the path");
           return false;
         }
-      bool const is_directory = (st.st_mode & S_IFMT) == S_IFDIR;
-      if (is_directory != directory)
+      if (directory ? kind != File_Kind::DIRECTORY : kind != File_Kind::REGULAR)
         {
-          add (line_, true, "not-a-file", std::string (option) + " " + shown + " is "
-                              + (directory ? "not a directory" : "a directory, not a file")
-                              + ": the ORB does not start", std::string ("name the ") + (directory ? "directory" : "file"));
+          bool const fifo = kind == File_Kind::FIFO && !directory;
+          std::string what = std::string (option) + " " + shown + " is " + kind_name (kind)
+                             + (directory ? ", not a directory" : ", not a regular file");
+          if (fifo)
+            what += ": not read here, as that would take what the server's ORB is to read; "
+                    "the ORB waits at its start until something writes it, and its "
+                    "certificate is not checked";
+          else
+            what += ": not opened; the ORB does not start";
+          add (line_, !fifo, "not-a-file", what,
+               fifo ? "deliver the file as a regular file (a tmpfs mount) to have it checked"
+                    : std::string ("name the ") + (directory ? "directory" : "file"));
+          return false;
+        }
+      ACE_stat st;
+      if (!directory && ACE_OS::stat (path.c_str (), &st) == 0
+          && static_cast<unsigned long long> (st.st_size) > credential_file_limit)
+        {
+          add (line_, true, "too-large", std::string (option) + " " + shown + " is larger than "
+                                           + size_text (credential_file_limit)
+                                           + ", more than a certificate or key file holds: not read",
+               "name the right file");
           return false;
         }
       if (ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
@@ -350,6 +379,16 @@ check_service_config (const Deployment &d, bool offline)
   std::vector<std::string> seen;
   for (auto const &s : d.service_files)
     {
+      if (s.config.too_large
+          && std::find (seen.begin (), seen.end (), s.config.path) == seen.end ())
+        {
+          seen.push_back (s.config.path);
+          found.push_back (finding (s.config.path, 0, Severity::error, "too-large",
+                                    "is larger than " + size_text (text_file_limit)
+                                      + ", more than a service configuration holds: not read",
+                                    "name the right file"));
+          continue;
+        }
       // A file missing or unreadable is the environment's finding, or the ORB start's.
       if (!s.config.readable
           || std::find (seen.begin (), seen.end (), s.config.path) != seen.end ())

@@ -5,6 +5,7 @@
 #include "AddressText.h"
 #include "EntryChecks.h"
 #include "EnvironmentChecks.h"
+#include "InputFile.h"
 #include "ZolmCommonUtils.h"
 
 namespace
@@ -80,6 +81,17 @@ check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint
   std::stable_sort (found.begin (), found.end (),
                     [] (const Finding &a, const Finding &b) { return a.line < b.line; });
   found.insert (found.end (), rest.begin (), rest.end ());
+  if (!result.waits_on.empty ())
+    {
+      int error = 0;
+      found.push_back (finding (
+        result.waits_on, 0, Severity::error, "not-a-file",
+        std::string ("the service configuration is ")
+          + kind_name (file_kind (result.waits_on, error))
+          + ", not a regular file: the library opens it to look for -SSLNoProtection, and the "
+            "server waits there at its start; it is not read here, and no vector is shown",
+        "name a regular file with -s"));
+    }
   if (!result.made && !any_error (found))
     found.push_back (finding (file.path, 0, Severity::error, "no-vector",
                               "the library gives no vector, for a reason not found here",

@@ -7,8 +7,17 @@
 #include <string>
 #include <vector>
 
-typedef struct x509_st X509;
-typedef struct evp_pkey_st EVP_PKEY;
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include "Owned.h"
+
+using Owned_X509 = Owned_Ssl<X509, ::X509_free>;
+using Owned_Key = Owned_Ssl<EVP_PKEY, ::EVP_PKEY_free>;
+inline void free_bio (BIO *b) { ::BIO_free (b); }
+using Owned_Bio = Owned_Ssl<BIO, free_bio>;
+inline void free_infos (STACK_OF (X509_INFO) *s) { sk_X509_INFO_pop_free (s, ::X509_INFO_free); }
 
 /// What a person needs of a certificate; peer text escaped.
 struct CertificateFacts
@@ -25,7 +34,7 @@ CertificateFacts certificate_facts (X509 *certificate);
 /// A certificate file read in @a format ("PEM" or "ASN1", any letter case).
 struct LoadedCertificate
 {
-  std::shared_ptr<X509> certificate; ///< null: @a why says why
+  Owned_X509 certificate; ///< null: @a why says why
   std::string why;
   CertificateFacts facts;
 };
@@ -34,7 +43,7 @@ LoadedCertificate load_certificate (const std::string &path, const std::string &
 /// A private key file; never asks for a pass phrase.
 struct LoadedKey
 {
-  std::shared_ptr<EVP_PKEY> key; ///< null: @a why says why
+  Owned_Key key;          ///< null: @a why says why
   bool encrypted = false;        ///< it needs a pass phrase
   std::string why;
 };

@@ -7,6 +7,9 @@
 #include "ace/OS_NS_stdlib.h"
 #include "ace/OS_NS_unistd.h"
 
+#include "InputFile.h"
+#include "ZolmCommonUtils.h"
+
 namespace
 {
   // The library's importer reads a settings file by its path. Bytes the
@@ -86,6 +89,18 @@ call_library (const LibraryCall &call)
   if (!r.loaded)
     return r;
   zolm::Settings_View const view = settings.view ();
+  if (call.ssl_port && !call.svc_conf.empty () && *view.value[zolm::NS_SSL] == zolm::switch_on)
+    {
+      std::string const path = ZolmCommonUtils::Zolmgetenv (zolm::variable_names[zolm::CONFIG_PATH])
+                               + zolm::path_separator + call.svc_conf;
+      int error = 0;
+      File_Kind const kind = file_kind (path, error);
+      if (kind == File_Kind::FIFO || kind == File_Kind::DEVICE)
+        {
+          r.waits_on = path;
+          return r;
+        }
+    }
   std::string const port = call.port ? std::to_string (*call.port) : std::string ();
   bool const built =
     call.ssl_port ? zolm::secure_command (view, caller, call.port.value_or (0), call.svc_conf,

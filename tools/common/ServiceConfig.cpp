@@ -13,6 +13,7 @@
 #include "ace/OS_NS_sys_stat.h"
 
 #include "PrintableText.h"
+#include "ZolmCommonUtils.h"
 
 
 namespace
@@ -227,9 +228,14 @@ namespace
   // replaced by the variable it names when that is set.
   std::string substituted (const char *element)
   {
+    // Read as the library reads the environment (UTF-8 on Windows); an
+    // empty value counts as unset.
     if (element[0] == '$')
-      if (const char *value = std::getenv (element + 1))
-        return value;
+      {
+        std::string const value = ZolmCommonUtils::Zolmgetenv (element + 1);
+        if (!value.empty ())
+          return value;
+      }
     return element;
   }
 
@@ -490,36 +496,16 @@ ServiceConfig::read (const std::string &path)
 {
   ServiceConfig config;
   config.path = path;
-  ACE_stat st;
-  if (ACE_OS::stat (path.c_str (), &st) != 0)
+  File_Read const in = read_input (path, text_file_limit);
+  config.kind = in.kind;
+  config.too_large = in.too_large;
+  if (!in.ok)
     {
-      config.open_error = errno;
+      config.open_error = in.kind == File_Kind::DIRECTORY ? EISDIR : in.error;
       return config;
     }
-  if ((st.st_mode & S_IFMT) == S_IFDIR)
-    {
-      config.open_error = EISDIR;
-      return config;
-    }
-  FILE *file = ACE_OS::fopen (path.c_str (), "rb");
-  if (!file)
-    {
-      config.open_error = errno;
-      return config;
-    }
-  std::string text;
-  char chunk[4096];
-  size_t got;
-  while ((got = ACE_OS::fread (chunk, 1, sizeof chunk, file)) > 0)
-    text.append (chunk, got);
-  bool const failed = std::ferror (file) != 0;
-  int const error = errno;
-  ACE_OS::fclose (file);
-  if (failed)
-    {
-      config.open_error = error != 0 ? error : EIO;
-      return config;
-    }
+  config.text = in.bytes;
+  std::string const &text = config.text;
   config.readable = true;
   Parser (text, config).run ();
   for (auto &f : config.problems)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Finding.h"
+#include "InputFile.h"
 
 /// One directive: "dynamic NAME ... \"PARAMETERS\"", "static NAME
 /// \"PARAMETERS\"", "remove NAME", "suspend NAME", "resume NAME".
@@ -64,6 +65,9 @@ struct ServiceConfig
   std::string path;
   bool readable = false; ///< opened and read by the user running the tool
   int open_error = 0;    ///< errno of the failed open
+  File_Kind kind = File_Kind::MISSING; ///< what stands at path; only a regular file is read
+  bool too_large = false;              ///< over text_file_limit: not read
+  std::string text;                    ///< the bytes read, once
   std::vector<ServiceDirective> directives;
   std::vector<Finding> problems; ///< lines the service configurator rejects or misreads
 

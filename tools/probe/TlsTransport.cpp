@@ -19,6 +19,7 @@
 #include <openssl/x509v3.h>
 
 #include "Certificate.h"
+#include "InputFile.h"
 #endif
 
 #include "PrintableText.h"
@@ -155,6 +156,22 @@ TlsTransport::TlsTransport (const SsliopOptions &o, std::string &why) : impl_ (n
       why = "OpenSSL knows no cipher of -SSLCipherList \"" + printable (o.cipher_list) + "\"";
       return;
     }
+  // ACE's context opens the files by their paths: a FIFO would hold the
+  // probe until something writes it, and take what the server is to read.
+  for (auto const &file : { std::make_pair ("-SSLCertificate", &o.certificate),
+                            std::make_pair ("-SSLPrivateKey", &o.key),
+                            std::make_pair ("-SSLCAfile", &o.ca_file) })
+    {
+      int error = 0;
+      File_Kind const kind = file.second->empty () ? File_Kind::REGULAR
+                                                    : file_kind (*file.second, error);
+      if (kind != File_Kind::REGULAR && kind != File_Kind::MISSING)
+        {
+          why = std::string (file.first) + " \"" + printable (*file.second) + "\" is "
+                + kind_name (kind) + ", not a regular file: not read";
+          return;
+        }
+    }
   if (!o.ca_file.empty () || !o.ca_path.empty ())
     {
       impl_->ca_given = true;
@@ -252,14 +269,13 @@ TlsTransport::connect (const ACE_INET_Addr &peer, const ACE_Time_Value &deadline
   report.completed = true;
   report.version = ::SSL_get_version (s.ssl ());
   report.cipher = ::SSL_get_cipher_name (s.ssl ());
-  if (X509 *cert = ::SSL_get1_peer_certificate (s.ssl ()))
+  if (Owned_X509 const cert{ ::SSL_get1_peer_certificate (s.ssl ()) })
     {
-      CertificateFacts const facts = certificate_facts (cert);
+      CertificateFacts const facts = certificate_facts (cert.get ());
       report.subject = facts.subject;
       report.issuer = facts.issuer;
       report.not_after = facts.not_after;
       report.expired = facts.expired;
-      ::X509_free (cert);
     }
   long const v = ::SSL_get_verify_result (s.ssl ());
   report.verified = v == X509_V_OK;
