@@ -1,5 +1,6 @@
-// Owners of what the C libraries hand out: a FILE * closed, OpenSSL's
-// objects freed, once, on every path out of the code that holds them.
+// Owners of what C libraries hand out: a FILE * closed, an OpenSSL object
+// freed, once, on every path out of the code that holds them. Internal:
+// not installed; the library and zolm-tao-args share them.
 #ifndef ZOLM_OWNED_H
 #define ZOLM_OWNED_H
 
@@ -17,7 +18,7 @@ struct File_Closer
 };
 using Owned_File = std::unique_ptr<FILE, File_Closer>;
 
-/// An OpenSSL object of type T freed with Free: Owned_Ssl<X509, X509_free>.
+/// An object of type T freed with Free: Owned_Ssl<X509, X509_free>.
 template <class T, void (*Free) (T *)>
 struct Ssl_Freer
 {
