@@ -9,6 +9,10 @@
 
 #include "Deployment.h"
 
+/// Stands for the blanks inside "tao.cfg:3 [NameService] port": the
+/// layout prints it as a blank and never breaks a line there.
+const char unbroken_blank = '\x1f';
+
 /// One row: an option with its value, or an element alone (a caller's
 /// argument, a stray word), and where it came from.
 struct Origin
@@ -16,17 +20,19 @@ struct Origin
   std::string option; // "-ORBEndpoint", or empty for an element alone
   std::string value;
   std::string source;
+  bool caller = false; // one of the server's own arguments
 };
 
 /// A setting that produced nothing, and why.
 struct Unused
 {
-  std::string where;    // "tao.cfg:12 [ORB]"
+  std::string where;    // "tao.cfg:12 [ORB]", its blanks unbroken
   std::string sentence; // "UseIp = \"Enable\" is off: ..."
 };
 
 struct Explanation
 {
+  std::string settings_file; // its full path, named once; rows give its name alone
   std::vector<Origin> origins;
   std::vector<Unused> unused;
   std::string credentials; // what the server presents over SSLIOP, or empty
