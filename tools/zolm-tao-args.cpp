@@ -205,7 +205,7 @@ namespace
                              ->check (timeout_check ())
                              ->needs (probe_flag);
     auto *cfg_option = cli.add_option ("-c", cfg_file,
-                                       std::string ("settings file (default: ")
+                                       std::string ("settings file, - for standard input\n(default: ")
                                          + zolm::default_settings_path + ")")
                          ->check (name_check ("-c"))
                          ->type_name ("FILE");
@@ -214,7 +214,7 @@ namespace
                       "the server's working directory: the relative paths its ORB\n"
                       "opens (certificates, keys, CA files, service\n"
                       "configurations) are looked for there (default: this\n"
-                      "directory); -c FILE is read from here")
+                      "directory); -c FILE stays relative to here")
         ->check (name_check ("-C"))
         ->type_name ("DIR");
     auto *port_option = cli.add_option ("-p", port, "listen port, 0 to 65535 (default: none; with\n"
