@@ -479,12 +479,14 @@ namespace
           std::string const name = v.substr (dollar + 1, name_end - dollar - 1);
           if (!name.empty ())
             {
-              const char *set = std::getenv (name.c_str ());
+              // As the library reads the environment: UTF-8 on Windows too.
+              std::string const set = ZolmCommonUtils::Zolmgetenv (name.c_str ());
               add (e.line, false, "environment-substitution",
                    key + " holds " + quoted ("$" + name)
                      + ": ACE's splitter replaces it with the server's environment variable "
                      + name + " when the vector is built ("
-                     + (set ? "here: " + quoted (set) : std::string ("unset here: it stays as written"))
+                     + (!set.empty () ? "here: " + quoted (set)
+                                      : std::string ("unset or empty here"))
                      + ")",
                    "make sure the server's environment sets it, or write the value itself");
             }

@@ -3,11 +3,19 @@
 #include <iostream>
 #include <memory>
 
-#include "ace/Lib_Find.h"
-#include "ace/OS_NS_stdlib.h"
-#include "ace/OS_NS_unistd.h"
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#  include <windows.h>
+#  include "CodePage.h"
+#  include "WideText.h"
+#else
+#  include <unistd.h>
+#endif
 
 #include "InputFile.h"
+#include "Owned.h"
 #include "ZolmCommonUtils.h"
 
 namespace
@@ -20,33 +28,54 @@ namespace
   public:
     explicit Private_Copy (const std::string &bytes)
     {
-      char dir[1024];
-      if (ACE::get_temp_dir (dir, sizeof dir - 32) != 0)
+#if defined(_WIN32)
+      wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
+      if (::GetTempPathW (MAX_PATH + 1, dir) == 0 || ::GetTempFileNameW (dir, L"zta", 0, name) == 0)
         return;
-      std::string name = std::string (dir) + "zolm-tao-args-XXXXXX";
-      ACE_HANDLE const h = ACE_OS::mkstemp (&name[0]);
-      if (h == ACE_INVALID_HANDLE)
+      path_ = ZolmWideText::to_utf8 (name);
+      // The library takes its path in the ANSI code page, as a server's.
+      given_ = ZolmCodePage::narrow_from_utf8 (path_);
+      Owned_File f (::_wfopen (name, L"wb"));
+#else
+      std::string name = ZolmCommonUtils::Zolmgetenv ("TMPDIR");
+      name = (name.empty () ? std::string ("/tmp") : name) + "/zolm-tao-args-XXXXXX";
+      int const fd = ::mkstemp (&name[0]);
+      if (fd < 0)
         return;
-      bool const written =
-        bytes.empty () || ACE_OS::write_n (h, bytes.data (), bytes.size ()) == static_cast<ssize_t> (bytes.size ());
-      ACE_OS::close (h);
-      path_ = name;
+      path_ = given_ = name;
+      Owned_File f (::fdopen (fd, "wb"));
+      if (!f)
+        ::close (fd);
+#endif
+      bool const written = f && std::fwrite (bytes.data (), 1, bytes.size (), f.get ()) == bytes.size ()
+                           && std::fflush (f.get ()) == 0;
       if (!written)
-        path_.clear (), ACE_OS::unlink (name.c_str ());
+        {
+          remove ();
+          path_.clear ();
+        }
     }
-    ~Private_Copy ()
-    {
-      if (!path_.empty ())
-        ACE_OS::unlink (path_.c_str ());
-    }
+    ~Private_Copy () { remove (); }
     Private_Copy (const Private_Copy &) = delete;
     Private_Copy &operator= (const Private_Copy &) = delete;
 
     /// Null when no copy could be made.
-    const char *path () const { return path_.empty () ? 0 : path_.c_str (); }
+    const char *path () const { return path_.empty () ? 0 : given_.c_str (); }
 
   private:
-    std::string path_;
+    void remove ()
+    {
+      if (path_.empty ())
+        return;
+#if defined(_WIN32)
+      ::_wunlink (ZolmWideText::from_utf8 (path_.c_str ()).c_str ());
+#else
+      ::unlink (path_.c_str ());
+#endif
+    }
+
+    std::string path_;  // UTF-8
+    std::string given_; // as the library takes it
   };
 }
 
