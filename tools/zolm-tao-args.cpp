@@ -351,11 +351,13 @@ main (int argc, char *argv[])
       return 2;
     }
 
-  // -c is the administrator's path, from here; the rest is the server's.
+  // -c FILE is the administrator's path, read from here; all else the
+  // server opens is found from its directory.
+  std::optional<SettingsFile> given;
   if (!o.directory.empty ())
     {
       if (o.cfg_file && *o.cfg_file != "-")
-        o.cfg_file = from_here (*o.cfg_file);
+        given = SettingsFile::read (settings_path (cfg_file_of (o)));
       std::string why;
       if (!enter_server_directory (o.directory, why))
         {
@@ -366,7 +368,7 @@ main (int argc, char *argv[])
     }
   // Read once (a pipe or standard input gives its bytes only once); every
   // mode reads this.
-  Deployment const d = Deployment::read (call_of (o));
+  Deployment const d = Deployment::read (call_of (o), given ? &*given : 0);
   LibraryResult const &r = d.library;
   SettingsFile const &file = d.settings;
 

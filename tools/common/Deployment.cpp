@@ -193,12 +193,14 @@ namespace
 }
 
 Deployment
-Deployment::read (const LibraryCall &call)
+Deployment::read (const LibraryCall &call, const SettingsFile *settings)
 {
   Deployment d;
   d.call = call;
   bool const standard_input = call.cfg_file && std::string (call.cfg_file) == "-";
-  d.settings = SettingsFile::read (standard_input ? std::string ("-") : settings_path (call.cfg_file));
+  d.settings = settings ? *settings
+                        : SettingsFile::read (standard_input ? std::string ("-")
+                                                             : settings_path (call.cfg_file));
   // The library loads the bytes read; a file the tool could not read it
   // does not read either.
   if (d.settings.readable)

@@ -77,8 +77,10 @@ struct Deployment
 
   /// Reads the deployment of @a call: reads the settings file once ("-":
   /// standard input), has the library load those bytes in process, and
-  /// reads every service configuration once.
-  static Deployment read (const LibraryCall &call);
+  /// reads every service configuration once. @a settings, when given, is
+  /// the settings file read already (before the tool entered the server's
+  /// directory).
+  static Deployment read (const LibraryCall &call, const SettingsFile *settings = 0);
 
   /// Reads the deployment of an argument vector alone, as a server would
   /// hand it to ORB_init: no settings file, every element its own.

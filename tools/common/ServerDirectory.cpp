@@ -39,21 +39,3 @@ server_directory ()
   return entered;
 }
 
-std::string
-from_here (const std::string &path)
-{
-  if (path.empty () || path[0] == '$' || path[0] == '/' || path[0] == '\\'
-      || (path.size () > 1 && path[1] == ':'))
-    return path;
-#if defined(_WIN32)
-  wchar_t here[4096];
-  if (!::_wgetcwd (here, 4096))
-    return path;
-  return ZolmWideText::to_utf8 (here) + "\\" + path;
-#else
-  char here[4096];
-  if (!::getcwd (here, sizeof here))
-    return path;
-  return std::string (here) + "/" + path;
-#endif
-}

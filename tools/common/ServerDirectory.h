@@ -14,8 +14,4 @@ bool enter_server_directory (const std::string &dir, std::string &why);
 /// stands for the server's.
 const std::string &server_directory ();
 
-/// @a path made absolute from the present working directory, when it is
-/// relative; a path starting with '$' (the library resolves it) unchanged.
-std::string from_here (const std::string &path);
-
 #endif
