@@ -13,6 +13,7 @@
 #include "CanonicalNames.h"
 #include "CodePage.h"
 #include "MisreadLines.h"
+#include "Owned.h"
 #include "ZolmCommonUtils.h"
 #include "ZolmOS.h"
 
@@ -446,14 +447,14 @@ namespace zolm
   Half_Security
   half_security (const char *path)
   {
-    FILE *file = ZOLM_OS::fopen (ZolmCodePage::utf8_from_narrow (path).c_str (), "r", "UTF-8");
-    if (file == 0)
+    Owned_File const file (
+      ZOLM_OS::fopen (ZolmCodePage::utf8_from_narrow (path).c_str (), "r", "UTF-8"));
+    if (!file)
       return UNREADABLE;
     char chunk[1024] = { 0 };
     bool half = false;
-    while (!half && std::fgets (chunk, 1023, file) != 0)
+    while (!half && std::fgets (chunk, 1023, file.get ()) != 0)
       half = std::strstr (chunk, "-SSLNoProtection") != 0;
-    std::fclose (file);
     return half ? NO_PROTECTION : FULLY_SECURE;
   }
 

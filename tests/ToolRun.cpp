@@ -53,6 +53,9 @@ namespace zolm_test
     std::FILE *in = std::tmpfile (), *out = std::tmpfile (), *err = std::tmpfile ();
     if (!in || !out || !err)
       throw std::runtime_error ("cannot create temporary files for a child's output");
+    std::fwrite (launch.input.data (), 1, launch.input.size (), in);
+    std::fflush (in);
+    std::rewind (in);
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init (&actions);
     ::posix_spawn_file_actions_adddup2 (&actions, fileno (in), 0);

@@ -1,5 +1,5 @@
-// Runs a program as a child process with its own environment and an empty
-// standard input, and collects what it wrote. One implementation a platform.
+// Runs a program as a child process with its own environment and the
+// standard input it is given (empty by default), and collects what it wrote. One implementation a platform.
 #ifndef ZOLM_TOOL_RUN_H
 #define ZOLM_TOOL_RUN_H
 
@@ -26,6 +26,7 @@ namespace zolm_test
     Strings args;                      // the arguments after its name
     Environment::Values env;           // changes to this process's environment:
                                        // a value sets, nullopt unsets
+    std::string input = {};            // its standard input, byte for byte
   };
 
   /// Starts @a launch, waits for it and returns its status and output. A

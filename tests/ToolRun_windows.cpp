@@ -114,6 +114,10 @@ namespace zolm_test
   ToolRun run_program (const Launch &launch)
   {
     HANDLE const in = temporary_file (), out = temporary_file (), err = temporary_file ();
+    DWORD written = 0;
+    if (!launch.input.empty ())
+      ::WriteFile (in, launch.input.data (), static_cast<DWORD> (launch.input.size ()), &written, 0);
+    ::SetFilePointer (in, 0, 0, FILE_BEGIN);
     std::wstring const program = ZolmWideText::from_utf8 (launch.program.c_str ());
     std::wstring line = quoted (program);
     for (auto const &a : launch.args)

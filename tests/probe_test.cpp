@@ -488,8 +488,9 @@ TEST_P (ProbeLocateReply, ReportsTheStatusTheNamingServiceAnswers)
   if (finding.find ("PORT") != std::string::npos)
     finding.replace (finding.find ("PORT"), 4, port);
   EXPECT_EQ (line_of (r.out, "NameService at 127.0.0.1:" + port + ": "),
-             "NameService at 127.0.0.1:" + port + ": " + finding);
-  EXPECT_EQ (r.err, "");
+             "NameService at 127.0.0.1:" + port + ": " + (c.exit_status ? "error: " : "ok: ")
+               + finding);
+  EXPECT_EQ (r.err, c.exit_status ? "1 error, 0 warnings\n" : "");
 
   // The request as a GIOP 1.2 server reads it; after a forward, one more
   // for the key of the reference forwarded to.
@@ -545,9 +546,9 @@ TEST_P (ProbeOtherPeer, SaysWhyThePeerIsNoNamingServiceAndStillProbesTheEndpoint
   ToolRun const r = probe ("127.0.0.1", port, { "--timeout", "0.25", "-p", "0" });
   EXPECT_EQ (r.status, 1) << r.out << r.err;
   EXPECT_EQ (line_of (r.out, "NameService at "),
-             "NameService at 127.0.0.1:" + port + ": " + c.finding);
+             "NameService at 127.0.0.1:" + port + ": error: " + c.finding);
   EXPECT_EQ (line_of (r.out, "endpoint "),
-             "endpoint iiop://127.0.0.1:0: 127.0.0.1 is this host's; port 0: the system "
+             "endpoint iiop://127.0.0.1:0: ok: 127.0.0.1 is this host's; port 0: the system "
              "picks a free port");
 }
 
@@ -573,9 +574,9 @@ TEST_F (Probe, ReportsARefusedConnectionAndStillProbesTheEndpoints)
   ToolRun const r = probe ("127.0.0.1", port, { "-p", "0" });
   EXPECT_EQ (r.status, 1) << r.out << r.err;
   EXPECT_EQ (r.out, "NameService at 127.0.0.1:" + port
-                      + ": connection refused: nothing listens there; start the Naming "
+                      + ": error: connection refused: nothing listens there; start the Naming "
                         "Service, or correct [NameService] hostname and port\n"
-                        "endpoint iiop://127.0.0.1:0: 127.0.0.1 is this host's; port 0: "
+                        "endpoint iiop://127.0.0.1:0: ok: 127.0.0.1 is this host's; port 0: "
                         "the system picks a free port\n");
 }
 
@@ -604,8 +605,8 @@ TEST_F (Probe, ReachesANamingServiceAtAnIPv6Address)
   std::string const port = std::to_string (peer.port ());
   ToolRun const r = probe ("[::1]", port, { "-p", "0" }, "[::1]");
   EXPECT_EQ (r.status, 0) << r.out << r.err;
-  EXPECT_EQ (r.out, "NameService at [::1]:" + port + ": answered: object here\n"
-                    "endpoint iiop://[::1]:0: ::1 is this host's; port 0: the system picks "
+  EXPECT_EQ (r.out, "NameService at [::1]:" + port + ": ok: answered: object here\n"
+                    "endpoint iiop://[::1]:0: ok: ::1 is this host's; port 0: the system picks "
                     "a free port\n");
 }
 
@@ -616,7 +617,7 @@ TEST_F (Probe, SaysWhichAddressANamedHostHas)
   ToolRun const r = probe ("localhost", port, { "-p", "0" });
   EXPECT_EQ (r.status, 0) << r.out << r.err;
   EXPECT_EQ (line_of (r.out, "NameService at "),
-             "NameService at localhost:" + port + ": answered: object here (localhost is "
+             "NameService at localhost:" + port + ": ok: answered: object here (localhost is "
                                                   "127.0.0.1)");
 }
 
@@ -653,8 +654,8 @@ TEST_F (Probe, SaysThatAPeerSilentInTheTlsHandshakeWouldKeepTheServerWaiting)
                            "127.0.0.1", "sslport=" + port + "\nssl=enable\n");
   EXPECT_EQ (r.status, 1) << r.out << r.err;
 #if defined(ZOLM_HAVE_TLS)
-  EXPECT_NE (line_of (r.out, "NameService at 127.0.0.1:" + port + ": connected, but no TLS "
-                                                                  "answer"),
+  EXPECT_NE (line_of (r.out, "NameService at 127.0.0.1:" + port + ": error: connected, but no "
+                                                                  "TLS answer"),
              "")
     << r.out;
   EXPECT_NE (r.out.find ("a server's ORB would wait there"), std::string::npos) << r.out;
@@ -662,7 +663,7 @@ TEST_F (Probe, SaysThatAPeerSilentInTheTlsHandshakeWouldKeepTheServerWaiting)
   // A build without TLS says so, and never counts the port as reached.
   EXPECT_NE (r.out.find ("cannot speak TLS"), std::string::npos) << r.out;
 #endif
-  EXPECT_EQ (r.err, "");
+  EXPECT_EQ (r.err, "1 error, 0 warnings\n");
 }
 
 struct EndpointCase
@@ -703,14 +704,31 @@ TEST_P (ProbeEndpoint, SaysWhetherTheOrbCanListenThere)
   if (c.secure)
     args.insert (args.end (), { "-s", "svc_half.conf" });
   ToolRun const r = probe ("127.0.0.1", std::to_string (naming.port ()), args, c.listen,
-                           c.secure ? "ssl=enable\n" : "");
+                           c.secure ? "ssl=enable\nsslport=1\n" : "");
   std::string expected = c.line;
   for (auto const &mark : { std::make_pair ("HELD", held_port),
                             std::make_pair ("FREE", free_port) })
     for (size_t at; (at = expected.find (mark.first)) != std::string::npos;)
       expected.replace (at, 4, mark.second);
   EXPECT_EQ (r.status, c.exit_status) << r.out << r.err;
-  EXPECT_EQ (line_of (r.out, "endpoint "), expected);
+  if (expected.compare (0, 9, "endpoint ") == 0)
+    {
+      // The probe's own line: the state after its subject.
+      size_t const subject = expected.find (": ");
+      expected.insert (subject + 2, c.exit_status ? "error: " : "ok: ");
+      EXPECT_EQ (line_of (r.out, "endpoint "), expected);
+    }
+  else
+    {
+      // A static rule's finding, at the settings line the endpoint came from;
+      // one ending in '*' is matched up to there.
+      expected = dir_.path () + "/" + expected;
+      std::string const line = line_of (r.out, dir_.path ());
+      if (expected.back () == '*')
+        EXPECT_EQ (line.substr (0, expected.size () - 1), expected.substr (0, expected.size () - 1));
+      else
+        EXPECT_EQ (line, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -721,7 +739,7 @@ INSTANTIATE_TEST_SUITE_P (
                   "be bound now" },
     EndpointCase{ "PortInUse", "127.0.0.1", false, "held", "", 1,
                   "endpoint iiop://127.0.0.1:HELD: 127.0.0.1:HELD is in use by another "
-                  "process: stop it, or choose another port" },
+                  "process; stop it, or choose another port" },
     EndpointCase{ "PortHeldOnAnotherLoopbackAddress", "127.0.0.2", false, "held", "", 0,
                   "endpoint iiop://127.0.0.2:HELD: 127.0.0.2 is this host's; port HELD can "
                   "be bound now" },
@@ -729,12 +747,12 @@ INSTANTIATE_TEST_SUITE_P (
                   "endpoint iiop://127.0.0.1:FREE/ssl_port=0: 127.0.0.1 is this host's; "
                   "port FREE can be bound now; SSL port 0: the system picks a free port" },
     EndpointCase{ "SslPortInUse", "127.0.0.1", true, "free", "held", 1,
-                  "endpoint iiop://127.0.0.1:FREE/ssl_port=HELD: 127.0.0.1:HELD is in use "
-                  "by another process: stop it, or choose another port" },
+                  "endpoint iiop://127.0.0.1:FREE/ssl_port=HELD: 127.0.0.1:HELD, the SSL "
+                  "port, is in use by another process; stop it, or choose another SSL port" },
     EndpointCase{ "SslPortIsThePort", "127.0.0.1", true, "free", "free", 1,
-                  "endpoint iiop://127.0.0.1:FREE/ssl_port=FREE: 127.0.0.1 is this host's, "
-                  "but the port and the SSL port are both FREE: the ORB cannot listen twice "
-                  "on one port; choose another SSL port" },
+                  "tao.cfg:4: error: endpoint \"iiop://127.0.0.1:FREE/ssl_port=FREE\" has the "
+                  "port and the SSL port both FREE: the ORB cannot listen twice on one port "
+                  "(BAD_PARAM minor 62); choose another SSL port" },
     EndpointCase{ "PortHeldOnIPv4IsFreeOnIPv6", "[::1]", false, "held", "", 0,
                   "endpoint iiop://[::1]:HELD: ::1 is this host's; port HELD can be bound "
                   "now" },
@@ -742,11 +760,13 @@ INSTANTIATE_TEST_SUITE_P (
                   "endpoint iiop://localhost:FREE: localhost is 127.0.0.1, this host's; port "
                   "FREE can be bound now" },
     EndpointCase{ "IPv6WithoutBrackets", "::1", false, "free", "", 1,
-                  "endpoint iiop://::1:FREE: cannot be read: an IPv6 address needs brackets: "
-                  "iiop://[ADDRESS]:PORT" },
+                  "tao.cfg:4: error: endpoint \"iiop://::1:FREE\" cannot be read: an IPv6 "
+                  "address needs brackets: iiop://[ADDRESS]:PORT (BAD_PARAM); correct the "
+                  "endpoint" },
     EndpointCase{ "AddressOfAnotherHost", "192.0.2.1", false, "free", "", 1,
-                  "endpoint iiop://192.0.2.1:FREE: 192.0.2.1 is not an address of this "
-                  "host: the ORB cannot listen there; correct [NameService] ListenIpAddrs" }),
+                  "tao.cfg:4: error: ListenIpAddrs entry 192.0.2.1 is not an address of this "
+                  "host: the ORB cannot listen there and fails when its POA opens the "
+                  "endpoint*" }),
   case_name<EndpointCase>);
 
 TEST_F (Probe, GivesTheSameFindingsAsJson)
@@ -759,12 +779,16 @@ TEST_F (Probe, GivesTheSameFindingsAsJson)
   EXPECT_EQ (r.status, 1) << r.err;
   EXPECT_EQ (r.out,
              "[\n {\"probe\": \"NameService at 127.0.0.1:" + port
-               + "\", \"ok\": true, \"result\": \"object-here\", \"address\": \"127.0.0.1\", "
-                 "\"port\": " + port + ", \"finding\": \"answered: object here\"},\n"
+               + "\", \"line\": 0, \"ok\": true, \"severity\": \"ok\", \"result\": "
+                 "\"object-here\", \"address\": \"127.0.0.1\", \"port\": " + port
+               + ", \"finding\": \"answered: object here\", \"fix\": \"\"},\n"
                  " {\"probe\": \"endpoint iiop://127.0.0.1:" + held_port
-               + "\", \"ok\": false, \"result\": \"in-use\", \"address\": \"127.0.0.1\", "
-                 "\"port\": " + held_port + ", \"finding\": \"127.0.0.1:" + held_port
-               + " is in use by another process: stop it, or choose another port\"}\n]\n");
+               + "\", \"line\": 0, \"ok\": false, \"severity\": \"error\", \"result\": "
+                 "\"in-use\", \"address\": \"127.0.0.1\", \"port\": " + held_port
+               + ", \"finding\": \"127.0.0.1:" + held_port
+               + " is in use by another process\", \"fix\": \"stop it, or choose another "
+                 "port\"}\n]\n");
+  EXPECT_EQ (r.err, "1 error, 0 warnings\n");
 }
 
 TEST_F (Probe, RefusesOptionsThatDoNotGoWithIt)
@@ -825,7 +849,8 @@ TEST_P (ProbeForward, FollowsTheReferenceAsTheOrbWill)
       expected.replace (at, mark.first.size (), std::to_string (mark.second));
   EXPECT_EQ (r.status, c.exit_status) << r.out << r.err;
   std::string const line = line_of (r.out, "NameService at ");
-  expected = "NameService at 127.0.0.1:" + port + ": " + expected;
+  expected = "NameService at 127.0.0.1:" + port + (c.exit_status ? ": error: " : ": ok: ")
+             + expected;
   // A finding ending in '*' is matched up to there: the resolver's words vary.
   if (expected.back () == '*')
     EXPECT_EQ (line.substr (0, expected.size () - 1), expected.substr (0, expected.size () - 1));
@@ -998,7 +1023,7 @@ TEST_P (ProbeHostilePeer, FailsWithinTheDeadlineAndShowsNoRawByte)
       // One line a finding: the Naming Service's, then the endpoint's.
       EXPECT_EQ (std::count (r.out.begin (), r.out.end (), '\n'), 2) << r.out;
       std::string const line = line_of (r.out, "NameService at ");
-      std::string const expected = "NameService at 127.0.0.1:" + port + ": " + c.finding;
+      std::string const expected = "NameService at 127.0.0.1:" + port + ": error: " + c.finding;
       // A finding ending in '*' is matched up to there: the resolver's words vary.
       if (expected.back () == '*')
         EXPECT_EQ (line.substr (0, expected.size () - 1), expected.substr (0, expected.size () - 1));
@@ -1104,7 +1129,7 @@ struct StartCase
   std::string settings; // the [NameService] hostname, port and ListenIpAddrs, and more
   Strings args;
   int exit_status;
-  std::string subject, finding; // the line starting with subject
+  std::string subject, finding; // a whole line of the output: "SUBJECT: finding"; CFG is the settings file
 };
 void PrintTo (const StartCase &c, std::ostream *os) { *os << c.name; }
 
@@ -1142,8 +1167,12 @@ TEST_P (ProbeStart, FailsWhereTheOrbWouldAndOnlyThere)
   all.insert (all.end (), args.begin (), args.end ());
   ToolRun const r = run_program (Launch{ ZOLM_TOOL_PATH, all, {} });
   EXPECT_EQ (r.status, c.exit_status) << r.out << r.err;
-  std::string const subject = filled (c.subject);
-  EXPECT_EQ (line_of (r.out, subject), subject + ": " + filled (c.finding)) << r.out;
+  std::string subject = filled (c.subject);
+  if (subject.compare (0, 3, "CFG") == 0)
+    subject.replace (0, 3, cfg);
+  std::string const expected = subject + ": " + filled (c.finding);
+  EXPECT_NE (("\n" + r.out).find ("\n" + expected + "\n"), std::string::npos)
+    << expected << "\nnot in:\n" << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -1151,79 +1180,85 @@ INSTANTIATE_TEST_SUITE_P (
   ::testing::Values (
     StartCase{ "ServiceConfigurationMissing",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n",
-               { "-p", "0", "-s", "missing.conf" }, 1, "service configuration DIR{/}missing.conf",
-               "cannot be opened by this user (No such file or directory): ORB_init gives no ORB "
-               "(\"unable to open file ..., referenced by -ORBSvcConf\"); make the file readable "
-               "to the server's user, and run the probe as that user" },
+               { "-p", "0", "-s", "missing.conf" }, 1, "DIR{/}missing.conf",
+               "error: the service configuration does not exist: the ORB fails to initialise; "
+               "create it, or name another with -s" },
     StartCase{ "ServiceConfigurationIsADirectory",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n",
-               { "-p", "0", "-s", "conf.d" }, 1, "service configuration DIR{/}conf.d",
-               "is a directory: the ORB's service configurator ends the whole server (exit "
-               "status 2, \"input in scanner failed\"); name a file" },
+               { "-p", "0", "-s", "conf.d" }, 1, "DIR{/}conf.d",
+               "error: the service configuration is a directory: the ORB's service configurator "
+               "ends the whole server (exit status 2, \"input in scanner failed\"); name a "
+               "file" },
     StartCase{ "AnAddressListenedOnTwice",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1,127.0.0.1\n",
-               { "-p", "HELD" }, 1, "endpoint iiop://127.0.0.1:HELD",
-               "127.0.0.1:HELD is in use by another process: stop it, or choose another port" },
+               { "-p", "HELD" }, 1, "CFG:4",
+               "error: ListenIpAddrs lists 127.0.0.1 twice: the ORB opens the first endpoint and "
+               "fails on the second, the address being in use; list each address once" },
     StartCase{ "ASecondNameServiceInOrbext",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n[ORB]\n"
                "orbext=-ORBInitRef NameService=corbaloc:iiop:127.0.0.1:NS/NameService\n",
-               { "-p", "0" }, 1, "-ORBInitRef NameService",
-               "given twice (the second: NameService=corbaloc:iiop:127.0.0.1:NS/NameService): "
-               "ORB_init fails (\"Duplicate -ORBInitRef argument\"); remove the second, as in "
-               "[ORB] orbext, which is appended after the settings' own" },
+               { "-p", "0" }, 1, "CFG:6",
+               "error: -ORBInitRef \"NameService\" is given twice (the second: "
+               "\"NameService=corbaloc:iiop:127.0.0.1:NS/NameService\"): ORB_init fails "
+               "(\"Duplicate -ORBInitRef argument\"); remove it from [ORB] orbext: the library "
+               "gives the settings' own first" },
     StartCase{ "AnOptionTheOrbDoesNotKnow",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n[ORB]\n"
                "orbext=-ORBNodeley 1\n",
-               { "-p", "0" }, 1, "option -ORBNodeley",
-               "not an option of the ORB: ORB_init fails (BAD_PARAM minor 11, unknown \"-ORB\" "
-               "option); correct or remove it, in [ORB] orbext or the server's own arguments" },
+               { "-p", "0" }, 1, "CFG:6",
+               "error: \"-ORBNodeley\" is not an option of the ORB: ORB_init fails (BAD_PARAM "
+               "minor 11, unknown \"-ORB\" option); did you mean -ORBNodelay?" },
     StartCase{ "AServerArgumentTheOrbTakesForAnOption",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n",
-               { "-p", "0", "--", "server", "-ORB-like" }, 1, "option -ORB-like",
-               "not an option of the ORB: ORB_init fails (BAD_PARAM minor 11, unknown \"-ORB\" "
-               "option); correct or remove it, in [ORB] orbext or the server's own arguments" },
+               { "-p", "0", "--", "server", "-ORB-like" }, 1, "the server's arguments",
+               "error: \"-ORB-like\" is not an option of the ORB: ORB_init fails (BAD_PARAM "
+               "minor 11, unknown \"-ORB\" option); correct or remove it in the server's own "
+               "arguments" },
     StartCase{ "OptionsInAnyLetterCaseAndValuesThatLookLikeOptions",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n[ORB]\n"
                "orbext=-orbnodelay 1 -ORBDebugLevel -ORBKeepalive 1\n",
                { "-p", "0", "--", "server", "-orbid", "x" }, 0,
                "NameService at 127.0.0.1:NS",
-               "answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
+               "ok: answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
     StartCase{ "ListenEndpointsInOrbextOnAPortInUse",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n[ORB]\n"
                "orbext=-orblistenendpoints iiop://127.0.0.1:HELD\n",
                { "-p", "0" }, 1, "endpoint iiop://127.0.0.1:HELD",
-               "127.0.0.1:HELD is in use by another process: stop it, or choose another port" },
+               "error: 127.0.0.1:HELD is in use by another process; stop it, or choose another "
+               "port" },
     StartCase{ "IiopFactoryBesideSsliop",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",
-               { "-p", "HELD", "--ssl-port", "0", "-s", "svc_both.conf" }, 1,
-               "endpoint iiop://127.0.0.1:HELD/ssl_port=0",
-               "the service configuration loads IIOP_Factory beside SSLIOP_Factory, and the IIOP "
-               "factory does not know /ssl_port=: the ORB cannot open the endpoint (BAD_PARAM "
-               "minor 14, \"IIOP endpoint has 1 unknown options\"); remove -ORBProtocolFactory "
-               "IIOP_Factory: SSLIOP_Factory serves plain IIOP too" },
+               { "-p", "HELD", "--ssl-port", "0", "-s", "svc_both.conf" }, 1, "CFG:4",
+               "error: endpoint \"iiop://127.0.0.1:HELD/ssl_port=0\" asks for SSL, and the "
+               "service configuration loads IIOP_Factory beside SSLIOP_Factory; the IIOP factory "
+               "does not know /ssl_port=: the ORB cannot open the endpoint (BAD_PARAM minor 14); "
+               "remove -ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves plain IIOP too" },
     StartCase{ "HalfSecure",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",
                { "-p", "0", "--ssl-port", "0", "-s", "svc_half.conf" }, 0,
                "NameService at 127.0.0.1:NS",
-               "answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
+               "ok: answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
     // The library finds the text in the comment, the ORB does not.
     StartCase{ "FullySecureWithAnIiopReference",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",
-               { "-p", "0", "--ssl-port", "0", "-s", "svc_commented.conf" }, 1, "NameService at 127.0.0.1:NS",
-               "an iiop reference, but the SSLIOP factory requires protected calls (no "
+               { "-p", "0", "--ssl-port", "0", "-s", "svc_commented.conf" }, 1,
+               "NameService at 127.0.0.1:NS",
+               "error: an iiop reference, but the SSLIOP factory requires protected calls (no "
                "-SSLNoProtection): every call on it fails (INV_POLICY); give the secure entry a "
                "fully secure service configuration, so that the reference is ssliop, or add "
                "-SSLNoProtection" },
-    // TAO reads these references; the settings are --check's to judge.
+    // TAO reads this reference; the settings' warning does not fail the probe.
     StartCase{ "HostnameWithAPort",
                "[NameService]\nhostname=127.0.0.1:NS\nport=NS\nListenIpAddrs=127.0.0.1\n",
                { "-p", "0" }, 0, "NameService at 127.0.0.1:NS",
-               "answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
+               "ok: answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
+    // A --check error fails the probe, even where this ORB happens to read the value.
     StartCase{ "ACommentAfterThePort",
                "[NameService]\nhostname=127.0.0.1\nport=NS ; naming\nListenIpAddrs=127.0.0.1\n",
-               { "-p", "0" }, 0, "NameService at 127.0.0.1:NS",
-               "answered: forwarded to 127.0.0.1:NS, where the object answers: here" }),
+               { "-p", "0" }, 1, "CFG:3",
+               "error: port = \"NS ; naming\" is not a whole number from 1 to 65535; give the "
+               "Naming Service's port" }),
   case_name<StartCase>);

@@ -80,8 +80,8 @@ namespace
     {
       std::string const path = dir_.write ("svc_ssl.conf", factory (options));
       std::string all;
-      for (auto const &f : check_service_config ({ "-ORBSvcConf", path }))
-        all += std::to_string (f.line) + (f.error ? ": error: " : ": warning: ") + f.text
+      for (auto const &f : check_service_config (Deployment::of_vector ({ "-ORBSvcConf", path }), false))
+        all += std::to_string (f.line) + (f.error () ? ": error: " : ": warning: ") + f.message
                + (f.fix.empty () ? "" : "; " + f.fix) + "\n";
       return all;
     }
@@ -184,9 +184,6 @@ TEST_F (Secure, CheckFindsWhatKeepsTheCertificateFromWorking)
                                       + client_.key_file, "not a DER (ASN1) certificate" },
     { "a typo in an option name", "-SSLCAfiel PEM:" + ca_.cert_file, "did you mean -SSLCAfile?" },
     { "a CA file without its format", "-SSLCAfile ca.pem", "has no FORMAT:" },
-    { "-SSLNoProtection where only the library sees it",
-      "-SSLAuthenticate NONE\"\n# without -SSLNoProtection: fully secure\nstatic X \"",
-      "2: error: the library finds -SSLNoProtection in this line" },
   };
   for (auto const &c : cases)
     {

@@ -25,7 +25,7 @@ namespace
     {
       std::string all;
       for (auto const &p : c.problems)
-        all += std::to_string (p.line) + (p.error ? ": error: " : ": warning: ") + p.text + "\n";
+        all += std::to_string (p.line) + (p.error () ? ": error: " : ": warning: ") + p.message + (p.fix.empty () ? "" : "; " + p.fix) + "\n";
       return all;
     }
 
@@ -129,8 +129,8 @@ TEST_F (ServiceConfigTest, RejectedLinesAtTheirLineAndWhatIsStillRead)
       ServiceConfig const config = read (c.text);
       ASSERT_EQ (1u, config.problems.size ()) << problems (config);
       EXPECT_EQ (c.line, config.problems[0].line);
-      EXPECT_TRUE (config.problems[0].error);
-      EXPECT_NE (std::string::npos, config.problems[0].text.find (c.says)) << config.problems[0].text;
+      EXPECT_TRUE (config.problems[0].error ());
+      EXPECT_NE (std::string::npos, finding_line (config.problems[0]).find (c.says)) << finding_line (config.problems[0]);
       Strings got;
       for (auto const &d : config.directives)
         got.push_back (summary (d));

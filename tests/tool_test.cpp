@@ -200,6 +200,7 @@ namespace
   /// lines joined, and the sentences on the settings that gave nothing.
   struct Explained
   {
+    std::string settings_file;
     std::vector<Strings> rows;
     Strings sentences;
     std::string presented;
@@ -224,6 +225,12 @@ namespace
     Explained e;
     std::istringstream in (out);
     std::string header;
+    // The settings file named once, above the table.
+    std::getline (in, header);
+    EXPECT_EQ (header.rfind ("Settings file: ", 0), 0u) << out;
+    e.settings_file = header.substr (std::min (header.size (), sizeof "Settings file: " - 1));
+    std::getline (in, header);
+    EXPECT_EQ (header, "") << out;
     std::getline (in, header);
     size_t const value = header.find ("VALUE"), from = header.find ("FROM");
     EXPECT_EQ (header.rfind ("OPTION", 0), 0u) << out;
@@ -310,8 +317,8 @@ namespace
       "[NameService]\nhostname=ns\nport=900\nListenAllIp=\nListenIpAddrs=127.0.0.1\n[ORB]\n"
       "UseIp=Enable\norbext=-ORBNodelay 1 -ORBId x\n[Debug]\nDebugLevel=\n",
       { "-p", "9100", "server", "-x" },
-      { { "-", "server", command_line },
-        { "-", "-x", command_line },
+      { { "(server)", "server", command_line },
+        { "(server)", "-x", command_line },
         { "-ORBInitRef", "NameService=corbaloc:iiop:ns:900/NameService",
           "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
         { "-ORBEndpoint", "iiop://127.0.0.1:9100",
@@ -429,12 +436,15 @@ TEST_P (ToolExplain, NamesWhereEachOptionCameFrom)
   ToolRun const r = run_tool (args, { { "COLUMNS", "1000" } });
   ASSERT_EQ (r.status, 0) << r.err;
   Explained const e = read_explanation (r.out);
+  // Rows and sentences name the file alone; its path stands above them.
+  std::string const name = file.substr (file.find_last_of ("/\\") + 1);
   std::vector<Strings> rows;
   for (auto const &row : c.rows)
-    rows.push_back ({ row[0], filled (row[1], file), filled (row[2], file) });
+    rows.push_back ({ row[0], filled (row[1], file), filled (row[2], name) });
   Strings sentences;
   for (auto const &s : c.sentences)
-    sentences.push_back (filled (s, file));
+    sentences.push_back (filled (s, name));
+  EXPECT_EQ (e.settings_file, file) << r.out;
   EXPECT_EQ (e.rows, rows) << r.out;
   EXPECT_EQ (e.sentences, sentences) << r.out;
   EXPECT_EQ (e.presented, filled (c.presented, file)) << r.out;
@@ -442,6 +452,32 @@ TEST_P (ToolExplain, NamesWhereEachOptionCameFrom)
 
 INSTANTIATE_TEST_SUITE_P (Cases, ToolExplain, ::testing::ValuesIn (explain_cases),
                           case_name<ExplainCase>);
+
+TEST_F (Tool, ExplainOfPathsWithABlankEndsNoSourceWithAQuote)
+{
+  // As under "C:\Program Files": the library quotes the element, and its
+  // quotes are no part of where the path came from.
+  std::string const root = dir_.path () + "/Program Files/zolm";
+  std::string const conf = root + "/etc/conf";
+  std::string const file =
+    dir_.write ("Program Files/zolm/etc/conf/tao.cfg", "[NameService]\nhostname=ns\n[Debug]\nDebugLevel=1\n");
+  dir_.write ("Program Files/zolm/etc/conf/svc.conf", "");
+  ToolRun const r = run_tool ({ "--explain", "-c", file },
+                              { { "COLUMNS", "1000" }, { "ZOLM_ROOT", root }, { "ZOLM_CONFIG_PATH", conf } });
+  ASSERT_EQ (r.status, 0) << r.err;
+  std::vector<Strings> const rows = read_explanation (r.out).rows;
+  auto const source_of = [&] (const std::string &option) {
+    for (auto const &row : rows)
+      if (row[0] == option)
+        return row[2];
+    return std::string ("(no row)");
+  };
+  EXPECT_EQ (source_of ("-ORBSvcConf"), "ZOLM_CONFIG_PATH and the default svc.conf") << r.out;
+  EXPECT_EQ (source_of ("-ORBLogFile"),
+             "ZOLM_ROOT, then var" + separator + "logs" + separator + "tao.trace")
+    << r.out;
+  EXPECT_EQ (source_of ("-ORBDebugLevel"), "tao.cfg:4 [Debug] DebugLevel") << r.out;
+}
 
 class ToolExplainWidth : public Tool, public ::testing::WithParamInterface<WidthCase>
 {
@@ -460,16 +496,26 @@ TEST_P (ToolExplainWidth, RowsFitItWithoutCuttingAWord)
   ToolRun const r = run_tool (args, { { "COLUMNS", GetParam ().columns } });
   ASSERT_EQ (r.status, 0) << r.err;
   // A line is longer than the width only where a row's option and value
-  // are, or one word of a source or sentence that cannot be cut.
+  // are, or one word of a source or sentence that cannot be cut, or one
+  // "FILE:LINE [Section] key".
   std::istringstream lines (r.out);
   for (std::string line; std::getline (lines, line);)
     if (line.size () > GetParam ().width && line[0] == ' ')
       {
         size_t const indent = line.find_first_not_of (' ');
-        EXPECT_EQ (line.find (' ', indent), std::string::npos) << line;
+        std::string const rest = line.substr (indent);
+        bool const unit = rest.rfind ("tao.cfg:", 0) == 0
+                          && std::count (rest.begin (), rest.end (), ' ') <= 2;
+        EXPECT_TRUE (unit || rest.find (' ') == std::string::npos) << line;
       }
-  // Paths, the reference and FILE:LINE stand whole on one line each.
-  for (std::string const &whole : { file + ":2", file + ":3", file + ":6", file + ":7",
+  // The settings file's path stands once, above the table; paths, the
+  // reference and each "FILE:LINE [Section] key" stand whole on one line.
+  EXPECT_EQ (r.out.rfind ("Settings file: " + file + "\n", 0), 0u) << r.out;
+  EXPECT_EQ (r.out.find (file, file.size ()), std::string::npos) << r.out;
+  for (std::string const &whole : { std::string ("tao.cfg:2 [NameService] hostname"),
+                                    std::string ("tao.cfg:3 [NameService] port"),
+                                    std::string ("tao.cfg:6 [ORB]: UseIp"),
+                                    std::string ("tao.cfg:7 [ORB] orbext"),
                                    std::string ("NameService=corbaloc:iiop:naming.example:2809/NameService"),
                                    examples + "/etc/conf" + separator + "svc.conf" })
     EXPECT_NE (r.out.find (whole), std::string::npos) << whole << "\n" << r.out;
@@ -478,7 +524,7 @@ TEST_P (ToolExplainWidth, RowsFitItWithoutCuttingAWord)
   EXPECT_EQ (a.rows, b.rows) << r.out;
   EXPECT_EQ (a.sentences, b.sentences) << r.out;
   EXPECT_EQ (a.rows.back (),
-             (Strings{ "-ORBSvcConfDirective", std::string (70, 'x'), file + ":7 [ORB] orbext" }));
+             (Strings{ "-ORBSvcConfDirective", std::string (70, 'x'), "tao.cfg:7 [ORB] orbext" }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ToolExplainWidth, ::testing::ValuesIn (width_cases),
@@ -605,11 +651,13 @@ namespace
       "sslport is empty" },
     { "orbext_unmatched_quote", "[ORB]\norbext=-ORBSvcConfDirective \"static x\n", {}, {},
       "{file}", 2, "error", "unmatched quote" },
-    { "orbext_dollar", with_port ("[ORB]\norbext=-ORBListenEndpoints $ENDPOINT\n"), {}, {},
-      "{file}", 2, "warning", "\"$ENDPOINT\"" },
+    { "orbext_dollar", with_port ("[ORB]\norbext=-ORBListenEndpoints $ENDPOINT\n"),
+      { { "ENDPOINT", "iiop://127.0.0.1:0" } }, {}, "{file}", 2, "warning",
+      "\"$ENDPOINT\": ACE's splitter replaces it with the server's environment variable "
+      "ENDPOINT when the vector is built (here: \"iiop://127.0.0.1:0\")" },
     { "orbext_second_naming_reference",
       "[ORB]\norbext=-ORBInitRef NameService=corbaloc:iiop:h:1/NameService\n", {}, {}, "{file}", 2,
-      "error", "repeats -ORBInitRef NameService" },
+      "error", "-ORBInitRef \"NameService\" is given twice" },
     { "hostname_with_space", "[NameService]\nhostname=\"name server\"\n", {}, {}, "{file}", 2,
       "error", "holds white space" },
     { "address_with_space", "[NameService]\nListenIpAddrs=127.0.0.1,\"my host\"\n", {}, {},
@@ -812,16 +860,19 @@ TEST_F (Tool, CheckAsJsonHoldsEachFindingWithItsFix)
   EXPECT_EQ (r.status, 1);
   EXPECT_EQ (r.out,
              "[{\"file\": " + json_text (file) + ", \"line\": 2, \"severity\": \"error\", "
-             "\"message\": \"port = \\\"70000\\\" is not a whole number from 1 to 65535\", "
+             "\"code\": \"bad-port\", \"message\": \"port = \\\"70000\\\" is not a whole number from 1 to 65535\", "
              "\"fix\": \"give the Naming Service's port\"},\n"
              " {\"file\": " + json_text (file) + ", \"line\": 3, \"severity\": \"error\", "
+             "\"code\": \"look-alike-value\", "
              "\"message\": \"hostname = \\\"ns\\\\u00a0\\\" holds U+00A0 NO-BREAK SPACE after "
              "\\\"ns\\\": the ORB gets it as part of the value\", "
              "\"fix\": \"replace it with a plain space, or nothing\"},\n"
              " {\"file\": " + json_text (file) + ", \"line\": 5, \"severity\": \"warning\", "
+             "\"code\": \"switch-off\", "
              "\"message\": \"UseIp = \\\"Enable\\\" is off: only the exact text \\\"enable\\\" "
              "switches it on\", \"fix\": \"write UseIp=enable\"},\n"
              " {\"file\": \"ZOLM_ROOT\", \"line\": 0, \"severity\": \"error\", "
+             "\"code\": \"unset-variable\", "
              "\"message\": \"not set or empty: the library gives no vector\", "
              "\"fix\": \"set it to the installation's root directory\"}]\n");
   EXPECT_EQ (r.err, "3 errors, 1 warning\n");

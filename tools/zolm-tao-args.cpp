@@ -13,11 +13,13 @@
 #include <CLI/CLI.hpp>
 
 #include "AddressText.h"
+#include "Deployment.h"
 #include "Explain.h"
 #include "ExplainLayout.h"
 #include "JsonText.h"
 #include "LibraryCall.h"
 #include "Probe.h"
+#include "ServerDirectory.h"
 #include "SettingsCheck.h"
 #include "SettingsFile.h"
 
@@ -43,7 +45,11 @@ namespace
     "server started with this vector would start and reach its Naming Service);\n"
     "1 the library gave no vector (--check: an error was found; --probe: a server\n"
     "started with the vector would not start or not reach its Naming Service);\n"
-    "2 usage error.\n";
+    "2 usage error.\n"
+    "\n"
+    "Run elsewhere than in the server's working directory, give that directory\n"
+    "with -C DIR: the relative certificate, key, CA and service configuration\n"
+    "paths are then found from it, as the server's ORB finds them.\n";
 
   enum Mode { LINES, JSON, LINE, EXPLAIN, CHECK };
 
@@ -51,6 +57,7 @@ namespace
   {
     Mode mode = LINES;
     std::optional<std::string> cfg_file;
+    std::string directory; // -C: the server's working directory
     std::optional<int> port;
     std::optional<int> ssl_port;
     std::string svc_conf;
@@ -112,9 +119,9 @@ namespace
 
   const char synopsis[] =
     "usage: zolm-tao-args [--json | --line | --explain | --check [--json]] [-c FILE]\n"
-    "                     [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
-    "       zolm-tao-args --probe [--json] [--timeout SECONDS] [-c FILE] [-p PORT]\n"
-    "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
+    "                     [-C DIR] [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
+    "       zolm-tao-args --probe [--json] [--timeout SECONDS] [-c FILE] [-C DIR]\n"
+    "                     [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
 
   /// The help as a manual's synopsis and option list: "-h, --help", the
   /// value's name, and the rules between options left to the synopsis.
@@ -171,15 +178,16 @@ namespace
                                        "each option beside where it came from, then the\n"
                                        "settings that gave nothing and why");
     auto *check_flag = cli.add_flag ("--check", check,
-                                     "report every problem of the settings and the\n"
-                                     "environment as FILE:LINE: error|warning: ... (with\n"
-                                     "--json: a JSON array of file, line, severity, message\n"
-                                     "and fix)");
+                                     "report every problem of the settings, the\n"
+                                     "environment and what ORB_init meets in the vector as\n"
+                                     "FILE:LINE: error|warning: ... (with --json: a JSON\n"
+                                     "array of file, line, severity, code, message and fix)");
     auto *probe_flag = cli.add_flag ("--probe", o.probe,
-                                     "check what the server's ORB will meet at its start: its\n"
-                                     "service configuration, options and listen endpoints,\n"
-                                     "and its Naming Service, followed as the ORB follows it;\n"
-                                     "one line per finding; no ORB is started");
+                                     "run the checks of --check, then what the network\n"
+                                     "tells: the listen endpoints bound and the Naming\n"
+                                     "Service, followed as the ORB follows it; one line per\n"
+                                     "finding, SUBJECT: ok|warning|error: ...; no ORB is\n"
+                                     "started");
     // --json beside --check is the findings' form, not a mode of its own.
     for (auto *mode : { json_flag, line_flag, explain_flag, check_flag })
       for (auto *other : { json_flag, line_flag, explain_flag, check_flag })
@@ -189,7 +197,7 @@ namespace
     for (auto *mode : { line_flag, explain_flag, check_flag })
       probe_flag->excludes (mode);
 
-    std::string timeout, cfg_file, svc_conf, port, ssl_port;
+    std::string timeout, cfg_file, svc_conf, port, ssl_port, directory;
     auto *timeout_option = cli.add_option ("--timeout", timeout,
                                            "time each connection of a probe may take, in seconds\n"
                                            "(default: 2)")
@@ -197,10 +205,18 @@ namespace
                              ->check (timeout_check ())
                              ->needs (probe_flag);
     auto *cfg_option = cli.add_option ("-c", cfg_file,
-                                       std::string ("settings file (default: ")
+                                       std::string ("settings file, - for standard input\n(default: ")
                                          + zolm::default_settings_path + ")")
                          ->check (name_check ("-c"))
                          ->type_name ("FILE");
+    auto *directory_option =
+      cli.add_option ("-C,--directory", directory,
+                      "the server's working directory: the relative paths its ORB\n"
+                      "opens (certificates, keys, CA files, service\n"
+                      "configurations) are looked for there (default: this\n"
+                      "directory); -c FILE stays relative to here")
+        ->check (name_check ("-C"))
+        ->type_name ("DIR");
     auto *port_option = cli.add_option ("-p", port, "listen port, 0 to 65535 (default: none; with\n"
                                                     "--ssl-port: 0)")
                           ->check (port_check ("-p"))
@@ -213,7 +229,7 @@ namespace
                                        "(0 to 65535)")
                          ->check (port_check ("--ssl-port"))
                          ->type_name ("N");
-    for (auto *option : { timeout_option, cfg_option, port_option, ssl_option })
+    for (auto *option : { timeout_option, cfg_option, port_option, ssl_option, directory_option })
       option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
     cli.get_option ("-s")->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
 
@@ -266,6 +282,7 @@ namespace
     if (timeout_option->count ())
       parse_timeout (timeout, o.timeout);
     o.svc_conf = svc_conf;
+    o.directory = directory;
     return o;
   }
 
@@ -274,7 +291,7 @@ namespace
     return o.cfg_file ? o.cfg_file->c_str () : 0;
   }
 
-  LibraryResult call_library (const Options &o)
+  LibraryCall call_of (const Options &o)
   {
     LibraryCall call;
     call.cfg_file = cfg_file_of (o);
@@ -282,18 +299,19 @@ namespace
     call.ssl_port = o.ssl_port;
     call.svc_conf = o.svc_conf;
     call.args = o.args;
-    return ::call_library (call);
+    return call;
   }
 
   void print (std::ostream &out, const Finding &f) { out << finding_line (f) << '\n'; }
 
   // One line on standard error when the vector shown comes from a file
   // with errors: a server would start with it all the same.
-  void hint (const SettingsFile &file, const LibraryResult &r)
+  void hint (const Deployment &d)
   {
-    std::vector<Finding> const found = check_settings (file, r);
+    // Offline: printing a vector asks no name server and opens no certificate.
+    std::vector<Finding> const found = check_deployment (d, true);
     size_t const errors = static_cast<size_t> (
-      std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error; }));
+      std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error (); }));
     if (errors)
       std::cerr << "zolm-tao-args: " << errors << (errors == 1 ? " error" : " errors")
                 << " in the settings or the environment; run zolm-tao-args --check with "
@@ -333,12 +351,30 @@ main (int argc, char *argv[])
       return 2;
     }
 
-  LibraryResult const r = call_library (o);
-  SettingsFile const file = SettingsFile::read (settings_path (cfg_file_of (o)));
+  // -c FILE is the administrator's path, read from here; all else the
+  // server opens is found from its directory.
+  std::optional<SettingsFile> given;
+  if (!o.directory.empty ())
+    {
+      if (o.cfg_file && *o.cfg_file != "-")
+        given = SettingsFile::read (settings_path (cfg_file_of (o)));
+      std::string why;
+      if (!enter_server_directory (o.directory, why))
+        {
+          std::cerr << "zolm-tao-args: -C '" << printable (o.directory) << "': " << why
+                    << ": give the server's working directory (see --help)\n";
+          return 2;
+        }
+    }
+  // Read once (a pipe or standard input gives its bytes only once); every
+  // mode reads this.
+  Deployment const d = Deployment::read (call_of (o), given ? &*given : 0);
+  LibraryResult const &r = d.library;
+  SettingsFile const &file = d.settings;
 
   if (o.mode == CHECK)
     {
-      std::vector<Finding> const found = check_settings (file, r);
+      std::vector<Finding> const found = check_deployment (d);
       bool error = false;
       if (o.json_findings)
         std::cout << findings_json (found);
@@ -346,7 +382,7 @@ main (int argc, char *argv[])
         {
           if (!o.json_findings)
             print (std::cout, f);
-          error = error || f.error;
+          error = error || f.error ();
         }
       std::cout.flush ();
       if (!found.empty ())
@@ -356,13 +392,13 @@ main (int argc, char *argv[])
   if (!r.made)
     {
       std::cerr << "zolm-tao-args: the library gives no vector for " << file.path << ":\n";
-      for (auto const &f : check_settings (file, r))
-        if (f.error)
+      for (auto const &f : check_deployment (d))
+        if (f.error ())
           print (std::cerr, f);
       return 1;
     }
   if (o.probe)
-    return run_probes (r.vector, o.timeout, o.mode == JSON, std::cout);
+    return run_probes (d, o.timeout, o.mode == JSON, std::cout, std::cerr);
   switch (o.mode)
     {
     case JSON:
@@ -377,16 +413,16 @@ main (int argc, char *argv[])
       std::cout << r.line << '\n';
       break;
     case EXPLAIN:
-      print_explanation (std::cout, explain (r, file, shape_of (o)),
+      print_explanation (std::cout, explain (d, shape_of (o)),
                          output_width ());
       std::cout.flush ();
-      hint (file, r);
+      hint (d);
       break;
     default:
       for (auto const &element : r.vector)
         std::cout << element << '\n';
       std::cout.flush ();
-      hint (file, r);
+      hint (d);
     }
   return 0;
 }

@@ -46,7 +46,7 @@ namespace
   class EntryChecker
   {
   public:
-    explicit EntryChecker (const SettingsFile &file) : file_ (file) {}
+    EntryChecker (const SettingsFile &file, bool offline) : file_ (file), offline_ (offline) {}
 
     std::vector<Finding> run ()
     {
@@ -69,9 +69,17 @@ namespace
     }
 
   private:
-    void add (int line, bool error, const std::string &text, const std::string &fix)
+    void add (int line, bool error, const char *code, const std::string &text,
+              const std::string &fix)
     {
-      found_.push_back (Finding{ file_.path, line, error, text, fix });
+      Finding f;
+      f.file = file_.path;
+      f.line = line;
+      f.severity = error ? Severity::error : Severity::warning;
+      f.code = code;
+      f.message = text;
+      f.fix = fix;
+      found_.push_back (f);
     }
 
     void section (const SettingsSection &sec)
@@ -89,7 +97,8 @@ namespace
           for (size_t i = 0; i < zolm::SECTION_COUNT; ++i)
             known += std::string (i == 0 ? "" : i + 1 < zolm::SECTION_COUNT ? ", " : " or ")
                      + "[" + zolm::section_names[i] + "]";
-          add (sec.line, false, name + " is not one the library reads: nothing in it has an effect",
+          add (sec.line, false, "unknown-section",
+               name + " is not one the library reads: nothing in it has an effect",
                "remove it, or put its settings under " + known);
           return;
         }
@@ -100,10 +109,11 @@ namespace
         if (zolm::find_setting (guess.c_str (), key))
           lost += (count++ ? ", " : "") + std::string (key);
       if (lost.empty ())
-        add (sec.line, false, name + " is not one the library reads: nothing in it has an effect",
+        add (sec.line, false, "unknown-section",
+             name + " is not one the library reads: nothing in it has an effect",
              "did you mean [" + guess + "]?");
       else
-        add (sec.line, true,
+        add (sec.line, true, "unknown-section",
              name + " is not one the library reads, so its " + lost
                + (count == 1 ? " is ignored and the library uses its default"
                              : " are ignored and the library uses their defaults"),
@@ -130,7 +140,7 @@ namespace
                 plain.erase (at, c->code < 0x800 ? 2 : 3);
               if (const char *known = zolm::known_key (plain.c_str ()))
                 {
-                  add (e.line, false,
+                  add (e.line, false, "look-alike-key",
                        "'" + printable (e.key) + "' is not '" + known + "': it holds "
                          + character_name (*find_look_alike (e.key, 0, at))
                          + ", so the setting is ignored",
@@ -141,10 +151,23 @@ namespace
           std::string const guess = meant (e.key, keys);
           std::string const name =
             shown (e.key) + " is not a setting of [" + e.canonical_section + "]";
-          if (!guess.empty ())
-            add (e.line, false, name + "; the library reads '" + guess + "'", "rename it");
+          int meant_id = -1;
+          for (size_t id = 0; id < zolm::SETTING_COUNT && !guess.empty (); ++id)
+            if (guess == zolm::settings[id].key && e.canonical_section == zolm::settings[id].section)
+              meant_id = static_cast<int> (id);
+          // The Naming Service's own, not set: the server looks for it elsewhere.
+          bool const naming = meant_id == zolm::NS_HOSTNAME || meant_id == zolm::NS_PORT
+                              || meant_id == zolm::NS_SSL_PORT;
+          if (naming && !file_.find (static_cast<zolm::Setting_Id> (meant_id)))
+            add (e.line, true, "unknown-key",
+                 name + ", and '" + guess + "' is not set: the library takes it for empty ("
+                   + zolm::settings[meant_id].when_empty + ")",
+                 "rename it " + guess);
+          else if (!guess.empty ())
+            add (e.line, false, "unknown-key",
+                 name + "; the library reads '" + guess + "'", "rename it");
           else
-            add (e.line, false, name, "it has no effect; remove it");
+            add (e.line, false, "unknown-key", name, "it has no effect; remove it");
           return;
         }
       value (e, *s);
@@ -156,10 +179,11 @@ namespace
       std::string const key = s.key;
       if (look_alike (e, s))
         return;
+      substitution (e, key);
       for (const char *marker : { " ;", "\t;", " #", "\t#" })
         if (v.find (marker) != std::string::npos)
           {
-            add (e.line, false,
+            add (e.line, false, "comment-in-value",
                  "the value of " + key + " holds " + quoted (v.substr (v.find (marker) + 1))
                    + ": the importer keeps everything after '=', comments too",
                  "put the comment on a line of its own");
@@ -176,7 +200,7 @@ namespace
               for (const char *m : meant_on)
                 if (plain == m)
                   {
-                    add (e.line, false,
+                    add (e.line, false, "switch-off",
                          key + " = " + quoted (v) + " is off: only the exact text \""
                            + zolm::switch_on + "\" switches it on",
                          "write " + key + "=" + zolm::switch_on);
@@ -188,14 +212,14 @@ namespace
           {
             unsigned port = 0;
             if (!v.empty () && (!port_number (v, port) || port == 0))
-              add (e.line, true,
+              add (e.line, true, "bad-port",
                    key + " = " + quoted (v) + " is not a whole number from 1 to 65535",
                    "give the Naming Service's port");
           }
           break;
         case zolm::LEVEL:
           if (!v.empty () && !integer (v))
-            add (e.line, false,
+            add (e.line, false, "not-integer",
                  key + " = " + quoted (v) + " is not an integer: "
                    + (std::atoi (v.c_str ()) >= 1 ? "the ORB gets " + quoted (v) + " as written"
                                                   : "it adds no debug options"),
@@ -203,7 +227,7 @@ namespace
           break;
         case zolm::HOST:
           if (has_blank (v))
-            add (e.line, true, key + " " + quoted (v)
+            add (e.line, true, "white-space-in-value", key + " " + quoted (v)
                                  + " holds white space: the option line splits there and "
                                    "the ORB gets a broken reference",
                  "remove it");
@@ -235,7 +259,7 @@ namespace
               for (auto &c : with_commas)
                 if (std::strchr (other_separators, c))
                   c = ',';
-              add (e.line, true,
+              add (e.line, true, "bad-separator",
                    entry + " separates addresses with '" + a[separator]
                      + "': the ORB gets it as one endpoint and rejects it as invalid",
                    "separate addresses with ',': " + printable (with_commas));
@@ -243,32 +267,38 @@ namespace
             }
           if (has_blank (a))
             {
-              add (e.line, true, entry + " holds white space: the option line splits it",
+              add (e.line, true, "white-space-in-value",
+                   entry + " holds white space: the option line splits it",
                    "separate addresses with ',' only");
               continue;
             }
           std::string written;
           if (!host_only (a, entry, "the ORB cannot open the endpoint", written))
             {
-              add (e.line, true, written, "write the address alone (the port is given with -p)");
+              add (e.line, true, "port-in-address",
+                   written, "write the address alone (the port is given with -p)");
               continue;
             }
           listed.push_back (a);
-          if (!is_numeric_address (a))
+          // "[::1]": the brackets the endpoint needs around an IPv6 address.
+          std::string const bare =
+            a.size () > 2 && a.front () == '[' && a.back () == ']' ? a.substr (1, a.size () - 2) : a;
+          if (!is_numeric_address (bare))
             {
               if (a != host && a != "localhost")
-                add (e.line, false, entry + " is a name, not checked against this host's "
-                                            "addresses without a lookup",
+                add (e.line, false, "name-not-checked",
+                     entry + " is a name, not checked against this host's "
+                             "addresses without a lookup",
                      "prefer the address");
               continue;
             }
-          if (!is_local_address (a))
+          if (!is_local_address (bare))
             {
               std::string mine;
               for (auto const &l : local_addresses ())
                 mine += (mine.empty () ? "" : ", ") + l;
-              add (e.line, true,
-                   key + " entry " + a
+              add (e.line, true, "not-local",
+                   key + " entry " + bare
                      + " is not an address of this host: the ORB cannot listen there and "
                        "fails when its POA opens the endpoint",
                    "use one of: " + mine);
@@ -291,7 +321,7 @@ namespace
         {
           bool const name = !is_numeric_address (a);
           // A hostile list's names are not looked up one by one.
-          if (name && names > most_names_looked_up)
+          if (name && (offline_ || names > most_names_looked_up))
             continue;
           Lookup const l = look_up (a, 0, ACE_Time_Value (1));
           if (l.result != LookupResult::FOUND)
@@ -304,7 +334,7 @@ namespace
           std::string const as =
             before == a ? std::string ()
                         : " (as " + quoted (before) + " and " + quoted (a) + ")";
-          add (e.line, true,
+          add (e.line, true, "duplicate-endpoint",
                key + " lists " + bound + " twice" + as
                  + ": the ORB opens the first endpoint and fails on the second, the "
                    "address being in use",
@@ -373,7 +403,7 @@ namespace
               agree = false;
           if (file_.value (zolm::NS_PORT).empty () && file_.value (zolm::NS_SSL_PORT).empty ())
             agree = false;
-          add (e.line, !agree,
+          add (e.line, !agree, "port-in-host",
                key + " " + quoted (e.value) + " holds the port " + quoted (port)
                  + ": the reference gets " + quoted (e.value + ":" + file_.value (zolm::NS_PORT))
                  + (agree ? ", which works only because the ORB reads the last port"
@@ -385,7 +415,8 @@ namespace
       std::string written;
       if (!host_only (e.value, key + " " + quoted (e.value),
                       "the reference names no host the ORB can reach", written))
-        add (e.line, true, written, "write the host alone, such as " + key + "=ns.example");
+        add (e.line, true, "port-in-host",
+             written, "write the host alone, such as " + key + "=ns.example");
     }
 
     // A value holding a character that looks like another or like nothing:
@@ -398,7 +429,7 @@ namespace
         return false;
       std::string const before = e.value.substr (0, at);
       bool const exact = s.kind == zolm::PORT || s.kind == zolm::HOST || s.kind == zolm::ADDRESSES;
-      add (e.line, exact,
+      add (e.line, exact, "look-alike-value",
            std::string (s.key) + " = " + quoted (e.value) + " holds " + character_name (*c)
              + (before.empty () ? std::string (" at its start") : " after " + quoted (before))
              + (exact ? ": the ORB gets it as part of the value" : ""),
@@ -423,28 +454,51 @@ namespace
     {
       std::string const &v = e.value;
       if (zolm::unpartnered_quote (v.c_str ()))
-        add (e.line, true, key + " holds an unmatched quote: ACE's splitter drops "
-                                 "everything after it",
+        add (e.line, true, "unmatched-quote",
+             key + " holds an unmatched quote: ACE's splitter drops "
+                   "everything after it",
              "close the quote");
-      size_t const dollar = v.find ('$');
-      if (dollar != std::string::npos)
-        add (e.line, false,
-             key + " holds "
-               + quoted (v.substr (dollar, v.find_first_of (" \t", dollar) - dollar))
-               + ": '$NAME' is replaced by that environment variable's value when the vector "
-                 "is built",
-             "make sure that is meant");
-      std::string const l = zolm::lower_case (v);
-      for (size_t at = l.find ("-orbinitref"); at != std::string::npos;
-           at = l.find ("-orbinitref", at + 1))
+    }
+
+    // ACE's splitter replaces the first '$' of each element that names a
+    // variable (name characters: all but white space and
+    // $~!#%^&*()-+=\|/?,.;:'"`[]{}) with the server's environment's value;
+    // an unset variable, "${NAME}" and a bare '$' stay as written.
+    void substitution (const SettingsEntry &e, const std::string &key)
+    {
+      static const char stops[] = "$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r";
+      std::string const &v = e.value;
+      for (size_t word = v.find_first_not_of (" \t"); word != std::string::npos;
+           word = v.find_first_not_of (" \t", v.find_first_of (" \t", word)))
         {
-          size_t const name = l.find_first_not_of (" \t", at + 11);
-          if (name != std::string::npos && l.compare (name, 11, "nameservice") == 0)
+          size_t const end = std::min (v.find_first_of (" \t", word), v.size ());
+          size_t const dollar = v.find ('$', word);
+          if (dollar == std::string::npos || dollar >= end)
+            continue;
+          size_t const name_end = std::min (v.find_first_of (stops, dollar + 1), end);
+          std::string const name = v.substr (dollar + 1, name_end - dollar - 1);
+          if (!name.empty ())
             {
-              add (e.line, true, key + " repeats -ORBInitRef NameService, which the library "
-                                       "already gives: the ORB rejects a second one",
-                   "remove it");
-              break;
+              // As the library reads the environment: UTF-8 on Windows too.
+              std::string const set = ZolmCommonUtils::Zolmgetenv (name.c_str ());
+              add (e.line, false, "environment-substitution",
+                   key + " holds " + quoted ("$" + name)
+                     + ": ACE's splitter replaces it with the server's environment variable "
+                     + name + " when the vector is built ("
+                     + (!set.empty () ? "here: " + quoted (set)
+                                      : std::string ("unset or empty here"))
+                     + ")",
+                   "make sure the server's environment sets it, or write the value itself");
+            }
+          else if (v.compare (dollar, 2, "${") == 0)
+            {
+              size_t const close = v.find ('}', dollar);
+              std::string const braced =
+                v.substr (dollar, close == std::string::npos ? end - dollar : close + 1 - dollar);
+              add (e.line, false, "environment-substitution",
+                   key + " holds " + quoted (braced)
+                     + ": ACE's splitter replaces only $NAME, so the ORB gets the text as written",
+                   "write $NAME, or the value itself");
             }
         }
     }
@@ -455,20 +509,21 @@ namespace
       const SettingsEntry *ssl = file_.find (zolm::NS_SSL);
       std::string const sslport = zolm::settings[zolm::NS_SSL_PORT].key;
       if (file_.on (zolm::NS_SSL) && file_.value (zolm::NS_SSL_PORT).empty ())
-        add (ssl->line, true,
+        add (ssl->line, true, "empty-sslport",
              std::string (ssl->canonical_key) + " is " + zolm::switch_on + " but " + sslport
                + " is empty: a fully secure server's Naming Service reference gets no port",
              "set " + sslport);
     }
 
     const SettingsFile &file_;
+    bool offline_;
     std::vector<Finding> found_;
     std::map<std::string, std::vector<const char *>> keys_by_section_;
   };
 }
 
 std::vector<Finding>
-check_entries (const SettingsFile &file)
+check_entries (const SettingsFile &file, bool offline)
 {
-  return EntryChecker (file).run ();
+  return EntryChecker (file, offline).run ();
 }

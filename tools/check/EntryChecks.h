@@ -8,6 +8,7 @@
 #include "SettingsFile.h"
 
 /// The findings of @a file's sections and entries, in line order.
-std::vector<Finding> check_entries (const SettingsFile &file);
+/// @a offline: no name is looked up.
+std::vector<Finding> check_entries (const SettingsFile &file, bool offline = false);
 
 #endif

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include "InputFile.h"
 #include "OptionLine.h"
 #include "PrintableText.h"
 #include "ZolmCommonUtils.h"
@@ -18,6 +19,12 @@ namespace
   {
     struct stat st;
     return ::stat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode);
+  }
+
+  bool regular (const std::string &path)
+  {
+    int error = 0;
+    return file_kind (path, error) == File_Kind::REGULAR;
   }
 
   bool exists (const std::string &path)
@@ -42,10 +49,16 @@ namespace
 #endif
   }
 
-  Finding at (const std::string &where, bool error, const std::string &text,
+  Finding at (const std::string &where, bool error, const char *code, const std::string &text,
               const std::string &fix)
   {
-    return Finding{ where, 0, error, text, fix };
+    Finding f;
+    f.file = where;
+    f.severity = error ? Severity::error : Severity::warning;
+    f.code = code;
+    f.message = text;
+    f.fix = fix;
+    return f;
   }
 
   // The directory of @a path, as the library joined it.
@@ -56,13 +69,22 @@ namespace
 
   void service_configuration (const std::string &path, std::vector<Finding> &found)
   {
-    if (!exists (path))
-      found.push_back (at (path, true, "the service configuration does not exist: the ORB "
+    int error = 0;
+    File_Kind const kind = file_kind (path, error);
+    if (kind == File_Kind::MISSING)
+      found.push_back (at (path, true, "missing-file", "the service configuration does not exist: the ORB "
                                        "fails to initialise",
                            "create it, or name another with -s"));
+    else if (kind != File_Kind::REGULAR)
+      found.push_back (at (path, true, "not-a-file",
+                           std::string ("the service configuration is ") + kind_name (kind)
+                             + ", not a regular file: the ORB fails to initialise, or waits at "
+                               "its start for a writer; it is not read here",
+                           "name a regular file"));
     else if (!user_may (path, READ))
-      found.push_back (at (path, true, "the service configuration cannot be read by this "
-                                       "user: the server's ORB, run as it, fails to initialise",
+      found.push_back (at (path, true, "unreadable",
+                           "the service configuration cannot be read by this "
+                           "user: the server's ORB, run as it, fails to initialise",
                            "let the server's user read it (chmod o+r, or chgrp to its group)"));
   }
 
@@ -70,18 +92,24 @@ namespace
   {
     std::string const logs = directory_of (log);
     if (!directory (logs))
-      found.push_back (at ("ZOLM_ROOT", false, "the log directory " + printable (logs)
+      found.push_back (at ("ZOLM_ROOT", false, "no-log-directory", "the log directory " + printable (logs)
                                                  + " does not exist: the ORB accepts the log "
                                                    "file and loses its debug output",
                            "create the directory"));
+    else if (exists (log) && !regular (log))
+      found.push_back (at ("ZOLM_ROOT", false, "not-a-file", "the log file " + printable (log)
+                                                 + " is not a regular file: the server's ORB "
+                                                   "writes its debug output into whatever it is, "
+                                                   "or waits at its start for a reader",
+                           "remove it, so that the ORB makes the file"));
     else if (exists (log) && !user_may (log, WRITE))
-      found.push_back (at ("ZOLM_ROOT", false, "the log file " + printable (log)
+      found.push_back (at ("ZOLM_ROOT", false, "log-not-writable", "the log file " + printable (log)
                                                  + " cannot be written by this user: "
                                                    "the server's ORB, run as it, loses its "
                                                    "debug output",
                            "let the server's user write it, or remove it"));
     else if (!user_may (logs, CREATE_IN))
-      found.push_back (at ("ZOLM_ROOT", false, "the log directory " + printable (logs)
+      found.push_back (at ("ZOLM_ROOT", false, "log-not-writable", "the log directory " + printable (logs)
                                                  + " cannot be written by this user: the "
                                                    "server's ORB, run as it, loses its debug "
                                                    "output",
@@ -97,18 +125,18 @@ check_environment (const LibraryResult &result)
   std::string const config = ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH");
   std::string const root = ZolmCommonUtils::Zolmgetenv ("ZOLM_ROOT");
   if (config.empty ())
-    found.push_back (at ("ZOLM_CONFIG_PATH", true, "not set or empty: the library gives no vector",
+    found.push_back (at ("ZOLM_CONFIG_PATH", true, "unset-variable", "not set or empty: the library gives no vector",
                          "set it to the directory of the service configuration files"));
   else if (!directory (config))
-    found.push_back (at ("ZOLM_CONFIG_PATH", true, quoted (config) + " is not a directory",
+    found.push_back (at ("ZOLM_CONFIG_PATH", true, "not-a-directory", quoted (config) + " is not a directory",
                          "set it to the directory of the service configuration files"));
-  else if (result.loaded)
+  else if (result.loaded && !result.command.svc_path.empty ())
     service_configuration (result.command.svc_path, found);
   if (root.empty ())
-    found.push_back (at ("ZOLM_ROOT", true, "not set or empty: the library gives no vector",
+    found.push_back (at ("ZOLM_ROOT", true, "unset-variable", "not set or empty: the library gives no vector",
                          "set it to the installation's root directory"));
   else if (!directory (root))
-    found.push_back (at ("ZOLM_ROOT", false, quoted (root) + " is not a directory",
+    found.push_back (at ("ZOLM_ROOT", false, "not-a-directory", quoted (root) + " is not a directory",
                          "set it to the installation's root directory"));
   else if (result.command.decided.debug)
     log_file (result.command.log_path, found);

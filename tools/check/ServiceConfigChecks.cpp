@@ -15,9 +15,12 @@
 #if defined(ZOLM_HAVE_TLS)
 #include "Certificate.h"
 #endif
+#include "InputFile.h"
 #include "NearestName.h"
 #include "PrintableText.h"
+#include "ServerDirectory.h"
 #include "ServiceConfig.h"
+#include "SettingsTable.h"
 
 namespace
 {
@@ -39,22 +42,27 @@ namespace
   class Checker
   {
   public:
-    Checker (const ServiceConfig &config, const std::vector<std::string> &vector)
-      : config_ (config), vector_ (vector)
+    /// @a library: the deployment whose library named this file, or null
+    /// for a file only orbext or the server's arguments name.
+    Checker (const ServiceConfig &config, bool wants_ssl, const Deployment *library, bool offline)
+      : config_ (config), wants_ssl_ (wants_ssl), library_ (library), offline_ (offline)
     {
     }
 
     std::vector<Finding> run ()
     {
-      for (auto const &p : config_.problems)
-        add (p.line, p.error, p.text);
+      // A directive's own syntax is the settings entry's to judge: the
+      // ORB skips a directive it cannot read and starts.
+      if (config_.path.compare (0, 20, "-ORBSvcConfDirective") != 0)
+        found_ = config_.problems;
       SsliopOptions const o = config_.ssliop ();
       if (!o.present)
         {
-          if (wants_ssl ())
-            add (0, true, "has no SSLIOP_Factory directive, but the vector asks for SSLIOP (an "
-                          "ssl_port or a corbaloc:ssliop reference): the ORB rejects the endpoint "
-                          "(BAD_PARAM); load the factory with a dynamic SSLIOP_Factory line");
+          if (wants_ssl_)
+            add (0, true, "no-ssliop-factory",
+                 "has no SSLIOP_Factory directive, but the vector names its Naming Service with "
+                 "corbaloc:ssliop: the ORB cannot call it",
+                 "load the factory with a dynamic SSLIOP_Factory line");
           return found_;
         }
       line_ = o.line;
@@ -66,18 +74,19 @@ namespace
     }
 
   private:
-    void add (size_t line, bool error, const std::string &text)
+    void add (size_t line, bool error, const char *code, const std::string &message,
+              const std::string &fix)
     {
-      found_.push_back (finding (config_.path, static_cast<int> (line), error, text));
+      Finding f;
+      f.file = config_.path;
+      f.line = static_cast<int> (line);
+      f.severity = error ? Severity::error : Severity::warning;
+      f.code = code;
+      f.message = message;
+      f.fix = fix;
+      found_.push_back (f);
     }
 
-    bool wants_ssl () const
-    {
-      for (auto const &v : vector_)
-        if (v.find ("/ssl_port=") != std::string::npos || v.find ("corbaloc:ssliop:") != std::string::npos)
-          return true;
-      return false;
-    }
 
     void options (const SsliopOptions &o)
     {
@@ -89,68 +98,61 @@ namespace
             {
               std::string const guess = meant (option.written, known);
               if (!guess.empty ())
-                add (line_, true, "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
-                                  "which ignores it silently; did you mean " + guess + "?");
+                add (line_, true, "unknown-ssl-option",
+                     "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
+                     "which ignores it silently", "did you mean " + guess + "?");
               else
-                add (line_, false, "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
-                                   "which ignores it silently; remove it");
+                add (line_, false, "unknown-ssl-option",
+                     "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
+                     "which ignores it silently", "remove it");
             }
           else if (option.takes_value && !option.has_value)
-            add (line_, true, option.name + " ends the parameters without its value: the factory "
-                              "ignores it; give the value after it");
+            add (line_, true, "missing-value",
+                 option.name + " ends the parameters without its value: the factory "
+                 "ignores it", "give the value after it");
         }
       library_half_secure (o);
-      if (o.no_protection && o.no_protection_written != "-SSLNoProtection")
-        add (line_, false,
-             "\"" + printable (o.no_protection_written) + "\": the ORB takes it in any letter case, "
-             "but the library looks for -SSLNoProtection exactly, so the vector names the Naming "
-             "Service with corbaloc:ssliop (fully secure); write -SSLNoProtection for a "
-             "half-secure deployment");
       if (!o.authenticate.empty () && !o.verifies_peer ()
           && ACE_OS::strcasecmp (o.authenticate.c_str (), "NONE") != 0)
-        add (line_, true, "-SSLAuthenticate \"" + printable (o.authenticate)
+        add (line_, true, "bad-authenticate", "-SSLAuthenticate \"" + printable (o.authenticate)
                             + "\" is not NONE, SERVER, CLIENT or SERVER_AND_CLIENT: the factory "
-                              "takes it for NONE and verifies no peer; write one of those");
+                              "takes it for NONE and verifies no peer", "write one of those");
       if (!o.key.empty () && o.certificate.empty ())
-        add (line_, true, "-SSLPrivateKey without a -SSLCertificate the factory reads: the ORB "
-                          "does not start (\"Unable to set SSL private key\"); add "
-                          "-SSLCertificate PEM:FILE");
+        add (line_, true, "key-without-certificate",
+             "-SSLPrivateKey without a -SSLCertificate the factory reads: the ORB "
+             "does not start (\"Unable to set SSL private key\")", "add "
+             "-SSLCertificate PEM:FILE");
       if (!o.certificate.empty () && o.key.empty ())
-        add (line_, true, "-SSLCertificate without a -SSLPrivateKey the factory reads: the ORB "
-                          "starts, but no TLS handshake can use the certificate; add "
-                          "-SSLPrivateKey PEM:FILE");
+        add (line_, true, "certificate-without-key",
+             "-SSLCertificate without a -SSLPrivateKey the factory reads: the ORB "
+             "starts, but no TLS handshake can use the certificate", "add "
+             "-SSLPrivateKey PEM:FILE");
     }
 
-    // The library looks for -SSLNoProtection anywhere in the file's text;
-    // the ORB takes it only among the SSLIOP factory's parameters.
+    // The library decides half security by its own reading of the file;
+    // the ORB takes -SSLNoProtection, in any letter case, only among the
+    // SSLIOP factory's parameters. Where the two differ the server fails.
     void library_half_secure (const SsliopOptions &o)
     {
-      bool const orb_takes = o.no_protection && o.no_protection_written == "-SSLNoProtection";
-      FILE *file = ACE_OS::fopen (config_.path.c_str (), "rb");
-      if (!file || orb_takes)
-        {
-          if (file)
-            ACE_OS::fclose (file);
-          return;
-        }
-      char chunk[1024];
-      size_t line = 1;
-      while (std::fgets (chunk, sizeof chunk, file))
-        {
-          if (std::strstr (chunk, "-SSLNoProtection"))
-            {
-              add (line, true, "the library finds -SSLNoProtection in this line and names the "
-                                "Naming Service with corbaloc:iiop (half secure), but the ORB does "
-                                "not take it from here (a comment, or not the SSLIOP factory's "
-                                "parameters): it requires protected calls, and every call on an "
-                                "iiop reference fails (INV_POLICY); remove the text, or give "
-                                "-SSLNoProtection to the SSLIOP factory");
-              break;
-            }
-          if (std::strchr (chunk, '\n'))
-            ++line;
-        }
-      ACE_OS::fclose (file);
+      if (!library_ || !library_->library.command.decided.secure)
+        return;
+      zolm::Decisions const &decided = library_->library.command.decided;
+      if (decided.half == zolm::NO_PROTECTION && !o.no_protection)
+        add (0, true, "no-protection-misread",
+             "the library finds -SSLNoProtection in the file and names the Naming Service with "
+             "corbaloc:iiop (half secure), but the ORB does not take it from there (a comment, "
+             "or not the SSLIOP factory's parameters): it requires protected calls, and every "
+             "call on an iiop reference fails (INV_POLICY)",
+             "remove the text, or give -SSLNoProtection to the SSLIOP factory");
+      else if (decided.half == zolm::FULLY_SECURE && o.no_protection)
+        add (line_, true, "no-protection-case",
+             "\"" + printable (o.no_protection_written)
+               + "\": the ORB takes it in any letter case, but the library looks for "
+                 "-SSLNoProtection exactly, so the vector names the Naming Service with "
+                 "corbaloc:ssliop (fully secure) while the ORB sends unprotected calls: they "
+                 "fail (COMM_FAILURE)",
+             "write -SSLNoProtection for a half-secure deployment, or remove it for a fully "
+             "secure one");
     }
 
     // FORMAT:path of a valued option; false when the factory cannot use it.
@@ -158,9 +160,9 @@ namespace
     {
       if (path.empty ())
         {
-          add (line_, true, std::string (option) + " \"" + printable (format)
+          add (line_, true, "no-format", std::string (option) + " \"" + printable (format)
                               + "\" has no FORMAT: before the path: the factory finds no path "
-                                "and ignores it; write " + option + " PEM:" + printable (format));
+                                "and ignores it", std::string ("write ") + option + " PEM:" + printable (format));
           return false;
         }
       bool const known = ACE_OS::strcasecmp (format.c_str (), "PEM") == 0
@@ -168,54 +170,85 @@ namespace
       if (!known && std::string (option) == "-SSLCAfile")
         {
           // The factory drops the CA file's format and reads it as PEM.
-          add (line_, false, std::string (option) + ": the factory takes \"" + printable (format)
-                               + "\" for the format and opens \"" + printable (path)
-                               + "\"; write " + option + " PEM:" + printable (format + ":" + path)
-                               + " if that is the file");
+          add (line_, false, "bad-format",
+               std::string (option) + ": the factory takes \"" + printable (format)
+                 + "\" for the format and opens \"" + printable (path)
+                 + "\"", std::string ("write ") + option + " PEM:" + printable (format + ":" + path)
+                 + " if that is the file");
           return true;
         }
       if (!known)
         {
-          add (line_, true, std::string (option) + ": the format \"" + printable (format)
-                              + "\" is neither PEM nor ASN1: the ORB does not start; write PEM: "
-                                "or ASN1: before the path");
+          add (line_, true, "bad-format",
+               std::string (option) + ": the format \"" + printable (format)
+                 + "\" is neither PEM nor ASN1: the ORB does not start", "write PEM: "
+                   "or ASN1: before the path");
           return false;
         }
       return true;
     }
 
-    // Whether @a path is a file this user can read; a finding when not.
+    // Whether @a path is a file this user can read, of a size such a file
+    // has; a finding when not. Nothing but a regular file (or, for
+    // -SSLCApath, a directory) is opened: a FIFO would wait for a writer.
     bool readable (const char *option, const std::string &path, bool directory = false)
     {
       std::string const shown = "\"" + printable (path) + "\"";
-      ACE_stat st;
-      if (ACE_OS::stat (path.c_str (), &st) != 0)
+      int error = 0;
+      File_Kind const kind = file_kind (path, error);
+      if (kind == File_Kind::MISSING)
         {
-          // TAO opens it from the server's working directory, unknown here.
-          if (!path.empty () && !absolute (path) && errno == ENOENT)
-            add (line_, false, std::string (option) + " " + shown
-                                 + " is not found from this directory (" + std::strerror (errno)
-                                 + "); it is relative to the server's working directory: check "
+          std::string const &dir = server_directory ();
+          // TAO opens it from the server's working directory.
+          if (!path.empty () && !absolute (path) && error == ENOENT && dir.empty ())
+            add (line_, false, "relative-path", std::string (option) + " " + shown
+                                 + " is not found from this directory (" + std::strerror (error)
+                                 + ")", "it is relative to the server's working directory: check "
                                    "that it is there");
+          else if (!path.empty () && !absolute (path) && error == ENOENT)
+            add (line_, true, "missing-file", std::string (option) + " " + shown
+                                + " is not found in the server's directory " + quoted (dir)
+                                + ": the ORB does not start (\"Unable to load protocol "
+                                  "<SSLIOP_Factory>\")",
+                 "put the file there, or correct the path");
           else
-            add (line_, true, std::string (option) + " " + shown + ": " + std::strerror (errno)
+            add (line_, true, "unreadable", std::string (option) + " " + shown + ": " + std::strerror (error)
                                 + "; the ORB does not start (\"Unable to load protocol "
-                                  "<SSLIOP_Factory>\"); correct the path");
+                                  "<SSLIOP_Factory>\")", "correct the path");
           return false;
         }
-      bool const is_directory = (st.st_mode & S_IFMT) == S_IFDIR;
-      if (is_directory != directory)
+      if (directory ? kind != File_Kind::DIRECTORY : kind != File_Kind::REGULAR)
         {
-          add (line_, true, std::string (option) + " " + shown + " is "
-                              + (directory ? "not a directory" : "a directory, not a file")
-                              + ": the ORB does not start; name the " + (directory ? "directory" : "file"));
+          bool const fifo = kind == File_Kind::FIFO && !directory;
+          std::string what = std::string (option) + " " + shown + " is " + kind_name (kind)
+                             + (directory ? ", not a directory" : ", not a regular file");
+          if (fifo)
+            what += ": not read here, as that would take what the server's ORB is to read; "
+                    "the ORB waits at its start until something writes it, and its "
+                    "certificate is not checked";
+          else
+            what += ": not opened; the ORB does not start";
+          add (line_, !fifo, "not-a-file", what,
+               fifo ? "deliver the file as a regular file (a tmpfs mount) to have it checked"
+                    : std::string ("name the ") + (directory ? "directory" : "file"));
+          return false;
+        }
+      ACE_stat st;
+      if (!directory && ACE_OS::stat (path.c_str (), &st) == 0
+          && static_cast<unsigned long long> (st.st_size) > credential_file_limit)
+        {
+          add (line_, true, "too-large", std::string (option) + " " + shown + " is larger than "
+                                           + size_text (credential_file_limit)
+                                           + ", more than a certificate or key file holds: not read",
+               "name the right file");
           return false;
         }
       if (ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
         {
-          add (line_, true, std::string (option) + " " + shown + ": " + std::strerror (errno)
-                              + " for this user; the ORB does not start if it runs as this "
-                                "user; give the server's user read access");
+          add (line_, true, "unreadable",
+               std::string (option) + " " + shown + ": " + std::strerror (errno)
+                 + " for this user; the ORB does not start if it runs as this "
+                   "user", "give the server's user read access");
           return false;
         }
       return true;
@@ -238,12 +271,14 @@ namespace
       if (has ("-SSLDHparams", o) && formatted ("-SSLDHparams", o.dh_params_format, o.dh_params))
         readable ("-SSLDHparams", o.dh_params);
 #if defined(ZOLM_HAVE_TLS)
-      contents (o, cert_ok, key_ok, ca_ok);
+      if (!offline_)
+        contents (o, cert_ok, key_ok, ca_ok);
 #else
       if (cert_ok || key_ok)
-        add (line_, false, "this build of zolm-tao-args cannot read certificates: their format, "
-                           "the key's match, the dates and the CA are not checked; check them "
-                           "with a Linux build");
+        add (line_, false, "certificates-unchecked",
+             "this build of zolm-tao-args cannot read certificates: their format, "
+             "the key's match, the dates and the CA are not checked", "check them "
+             "with a Linux build");
 #endif
     }
 
@@ -263,77 +298,109 @@ namespace
         {
           cert = load_certificate (o.certificate, o.certificate_format);
           if (!cert.certificate)
-            add (line_, true, "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
-                                + "; the ORB does not start; give a " + o.certificate_format
-                                + " certificate, or correct the format");
+            add (line_, true, "bad-certificate",
+                 "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
+                   + "; the ORB does not start", "give a " + o.certificate_format
+                   + " certificate, or correct the format");
         }
       LoadedKey key;
       if (key_ok)
         {
           key = load_private_key (o.key, o.key_format);
           if (key.encrypted)
-            add (line_, true, "-SSLPrivateKey \"" + printable (o.key) + "\" is encrypted: TAO 2.2.2 "
-                              "asks for its pass phrase on the terminal when the ORB starts, and a "
-                              "server without one does not start; give an unencrypted key, readable "
-                              "by the server's user only");
+            add (line_, true, "encrypted-key",
+                 "-SSLPrivateKey \"" + printable (o.key) + "\" is encrypted: TAO 2.2.2 "
+                 "asks for its pass phrase on the terminal when the ORB starts, and a "
+                 "server without one does not start", "give an unencrypted key, readable "
+                 "by the server's user only");
           else if (!key.key)
-            add (line_, true, "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
-                                + "; the ORB does not start; give a " + o.key_format
+            add (line_, true, "bad-key", "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
+                                + "; the ORB does not start", "give a " + o.key_format
                                 + " private key, or correct the format");
         }
       if (cert.certificate && key.key && !key_matches (cert.certificate.get (), key.key.get ()))
-        add (line_, true, "-SSLPrivateKey \"" + printable (o.key) + "\" is not the key of the "
-                          "certificate \"" + printable (o.certificate)
-                          + "\": the ORB does not start (\"Unable to set SSL private key\"); "
-                            "give the key the certificate was made for");
+        add (line_, true, "key-mismatch",
+             "-SSLPrivateKey \"" + printable (o.key) + "\" is not the key of the "
+             "certificate \"" + printable (o.certificate)
+             + "\": the ORB does not start (\"Unable to set SSL private key\")", ""
+               "give the key the certificate was made for");
       if (!cert.certificate)
         return;
       CertificateFacts const &f = cert.facts;
       std::string const name = "the certificate \"" + printable (o.certificate) + "\" (" + f.subject + ")";
       if (f.not_yet_valid)
-        add (line_, true, name + " is not valid before " + f.not_before
-                            + ": peers refuse it until then; use a certificate valid now");
+        add (line_, true, "certificate-not-yet-valid", name + " is not valid before " + f.not_before
+                            + ": peers refuse it until then", "use a certificate valid now");
       else if (f.expired)
-        add (line_, true, name + " expired on " + f.not_after
+        add (line_, true, "certificate-expired", name + " expired on " + f.not_after
                             + ": the ORB starts with it, but peers that verify certificates "
-                              "refuse it; renew it");
+                              "refuse it", "renew it");
       else if (f.seconds_left < warn_seconds)
-        add (line_, false, name + " expires on " + f.not_after + ", in "
-                             + std::to_string (f.seconds_left / 86400) + " days; renew it before");
+        add (line_, false, "certificate-expires-soon", name + " expires on " + f.not_after + ", in "
+                             + std::to_string (f.seconds_left / 86400) + " days", "renew it before");
       if (ca_ok && (!o.ca_file.empty () || !o.ca_path.empty ()))
         {
           bool loaded = false;
           std::string const why = verify_certificate (cert.certificate.get (), o.ca_file, o.ca_path, loaded);
           if (!loaded)
-            add (line_, true, "the CA certificates of -SSLCAfile/-SSLCApath cannot be loaded ("
-                                + why + "): the ORB does not start; give PEM certificates");
+            add (line_, true, "bad-ca",
+                 "the CA certificates of -SSLCAfile/-SSLCApath cannot be loaded ("
+                   + why + "): the ORB does not start", "give PEM certificates");
           else if (!why.empty () && !f.expired && !f.not_yet_valid)
-            add (line_, false, name + " does not verify against the CAs of -SSLCAfile/-SSLCApath ("
-                                 + why + "): peers that trust only these CAs refuse it; use a "
-                                         "certificate they signed, or add its CA");
+            add (line_, false, "unverified-certificate",
+                 name + " does not verify against the CAs of -SSLCAfile/-SSLCApath ("
+                   + why + "): peers that trust only these CAs refuse it", "use a "
+                           "certificate they signed, or add its CA");
         }
     }
 #endif
 
     const ServiceConfig &config_;
-    const std::vector<std::string> &vector_;
+    bool wants_ssl_;
+    const Deployment *library_;
+    bool offline_;
     std::vector<Finding> found_;
     size_t line_ = 0;
   };
 }
 
 std::vector<Finding>
-check_service_config (const std::vector<std::string> &vector)
+check_service_config (const Deployment &d, bool offline)
 {
-  std::string path;
-  for (size_t i = 0; i + 1 < vector.size (); ++i)
-    if (vector[i] == "-ORBSvcConf")
-      path = vector[i + 1];
-  if (path.empty ())
-    return std::vector<Finding> ();
-  ServiceConfig const config = ServiceConfig::read (path);
-  // A file missing or unreadable is the environment's finding.
-  if (!config.readable)
-    return std::vector<Finding> ();
-  return Checker (config, vector).run ();
+  // SSLIOP is asked for by an ssliop reference; an endpoint's SSL port
+  // without the factory is the ORB start's finding, at the endpoint.
+  bool const endpoint_asks = std::any_of (
+    d.endpoints.begin (), d.endpoints.end (),
+    [] (const VectorEndpoint &e) { return e.endpoint.ssl_port.has_value (); });
+  bool const wants_ssl =
+    !endpoint_asks
+    && zolm::lower_case (d.naming_reference ()).compare (0, 16, "corbaloc:ssliop:") == 0;
+  std::vector<Finding> found;
+  std::vector<std::string> seen;
+  for (auto const &s : d.service_files)
+    {
+      if (s.config.too_large
+          && std::find (seen.begin (), seen.end (), s.config.path) == seen.end ())
+        {
+          seen.push_back (s.config.path);
+          found.push_back (finding (s.config.path, 0, Severity::error, "too-large",
+                                    "is larger than " + size_text (text_file_limit)
+                                      + ", more than a service configuration holds: not read",
+                                    "name the right file"));
+          continue;
+        }
+      // A file missing or unreadable is the environment's finding, or the ORB start's.
+      if (!s.config.readable
+          || std::find (seen.begin (), seen.end (), s.config.path) != seen.end ())
+        continue;
+      seen.push_back (s.config.path);
+      bool const library = s.config.path == d.library.command.svc_path;
+      // Only the last file that loads SSLIOP_Factory configures it.
+      bool const configures = s.config.ssliop ().present && s.config.ssliop ().line == d.ssl.line;
+      for (auto const &f : Checker (s.config, wants_ssl && (configures || !d.ssl.present) && library,
+                                    library ? &d : 0, offline)
+                             .run ())
+        found.push_back (f);
+    }
+  return found;
 }

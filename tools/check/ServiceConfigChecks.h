@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Finding.h"
+#include "Deployment.h"
 
-/// The findings of the -ORBSvcConf file of @a vector (none when it names
-/// none or the file does not exist: the environment's checks say so).
-std::vector<Finding> check_service_config (const std::vector<std::string> &vector);
+/// The findings of every service configuration @a d's vector names (none
+/// for a file that cannot be read: the environment's and the ORB start's
+/// checks say so). @a offline: the certificates are not opened.
+std::vector<Finding> check_service_config (const Deployment &d, bool offline);
 
 #endif

@@ -5,42 +5,28 @@
 #include "AddressText.h"
 #include "EntryChecks.h"
 #include "EnvironmentChecks.h"
-#include "JsonText.h"
+#include "InputFile.h"
 #include "ZolmCommonUtils.h"
 
 namespace
 {
-  bool any_error (const std::vector<Finding> &found)
-  {
-    return std::any_of (found.begin (), found.end (), [] (const Finding &f) { return f.error; });
-  }
-
-  // The Naming Service reference the library gave, or empty.
-  std::string naming_reference (const LibraryResult &result)
-  {
-    for (size_t i = 0; i + 1 < result.vector.size (); ++i)
-      if (result.vector[i] == "-ORBInitRef"
-          && result.vector[i + 1].rfind ("NameService=", 0) == 0)
-        return result.vector[i + 1];
-    return std::string ();
-  }
-
   // What a file the library loaded leaves to the defaults that a server
   // rarely means: no settings at all, or no port for its Naming Service.
-  void defaults (const SettingsFile &file, const LibraryResult &result,
-                 std::vector<Finding> &found)
+  void defaults (const Deployment &d, std::vector<Finding> &found)
   {
+    SettingsFile const &file = d.settings;
+    LibraryResult const &result = d.library;
     // After an error the defaults are its consequence, not a finding.
     if (!file.readable || !result.made || any_error (found))
       return;
     std::string const host = ZolmCommonUtils::hostname ();
     if (file.entries.empty ())
       {
-        found.push_back ({ file.path, 0, true,
+        found.push_back (finding (file.path, 0, Severity::error, "no-settings",
                            "holds no settings: the server looks for its Naming Service on this "
                            "host (" + printable (host) + ") at the ORB's default port "
                              + std::to_string (corbaloc_default_port),
-                           "write at least [NameService] hostname=HOST and port=PORT" });
+                           "write at least [NameService] hostname=HOST and port=PORT"));
         return;
       }
     // The port setting's place in the IIOP reference stayed empty.
@@ -50,7 +36,7 @@ namespace
       });
     if (!empty_port)
       return;
-    std::string const reference = naming_reference (result);
+    std::string const reference = "NameService=" + d.naming_reference ();
     const SettingsEntry *port = file.find (zolm::NS_PORT);
     int line = port ? port->line : 0;
     if (!port)
@@ -60,72 +46,55 @@ namespace
             line = s.line;
             break;
           }
-    found.push_back ({ file.path, line, false,
+    found.push_back (finding (file.path, line, Severity::warning, "no-port",
                        std::string (port ? "port is empty" : "[NameService] has no port")
                          + ": the reference " + printable (reference.substr (12))
                          + " names none and the ORB uses the default "
                          + std::to_string (corbaloc_default_port),
                        "write port=" + std::to_string (corbaloc_default_port)
-                         + ", or the Naming Service's port" });
+                         + ", or the Naming Service's port"));
   }
 }
+#include "OrbStartChecks.h"
 #include "ServiceConfigChecks.h"
 
 std::vector<Finding>
-check_settings (const SettingsFile &file, const LibraryResult &result)
+check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint_failed)
 {
+  SettingsFile const &file = d.settings;
+  LibraryResult const &result = d.library;
   std::vector<Finding> found = file.problems;
-  std::vector<Finding> const entries = check_entries (file);
+  std::vector<Finding> const entries = check_entries (file, offline);
   found.insert (found.end (), entries.begin (), entries.end ());
-  defaults (file, result, found);
+  std::vector<Finding> rest = check_environment (result);
+  std::vector<Finding> const services = check_service_config (d, offline);
+  rest.insert (rest.end (), services.begin (), services.end ());
+  // A line with an error already has its cause told: what the ORB then
+  // meets is its consequence.
+  for (auto const &f : check_orb_start (d, offline, endpoint_failed))
+    if (!std::any_of (found.begin (), found.end (), [&f] (const Finding &g) {
+          return g.error () && g.file == f.file && g.line == f.line && f.line != 0;
+        }))
+      rest.push_back (f);
+  if (!any_error (rest))
+    defaults (d, found);
   std::stable_sort (found.begin (), found.end (),
                     [] (const Finding &a, const Finding &b) { return a.line < b.line; });
-  std::vector<Finding> const environment = check_environment (result);
-  found.insert (found.end (), environment.begin (), environment.end ());
-  std::vector<Finding> const services = check_service_config (result.vector);
-  found.insert (found.end (), services.begin (), services.end ());
-  if (!result.made && !any_error (found))
-    found.push_back ({ file.path, 0, true,
-                       "the library gives no vector, for a reason not found here",
-                       "check the file and the environment" });
-  return found;
-}
-
-std::string
-summary (const std::vector<Finding> &found)
-{
-  if (found.empty ())
-    return std::string ();
-  size_t const errors = static_cast<size_t> (
-    std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error; }));
-  size_t const warnings = found.size () - errors;
-  return std::to_string (errors) + (errors == 1 ? " error, " : " errors, ")
-         + std::to_string (warnings) + (warnings == 1 ? " warning" : " warnings");
-}
-
-std::string
-finding_line (const Finding &f)
-{
-  std::string line = f.where;
-  if (f.line > 0)
-    line += ':' + std::to_string (f.line);
-  line += (f.error ? ": error: " : ": warning: ") + f.text;
-  if (!f.fix.empty ())
-    line += "; " + f.fix;
-  return line;
-}
-
-std::string
-findings_json (const std::vector<Finding> &found)
-{
-  std::string out = "[";
-  for (size_t i = 0; i < found.size (); ++i)
+  found.insert (found.end (), rest.begin (), rest.end ());
+  if (!result.waits_on.empty ())
     {
-      Finding const &f = found[i];
-      out += std::string (i ? ",\n " : "") + "{\"file\": " + json_string (f.where)
-             + ", \"line\": " + std::to_string (f.line) + ", \"severity\": "
-             + (f.error ? "\"error\"" : "\"warning\"") + ", \"message\": "
-             + json_string (f.text) + ", \"fix\": " + json_string (f.fix) + "}";
+      int error = 0;
+      found.push_back (finding (
+        result.waits_on, 0, Severity::error, "not-a-file",
+        std::string ("the service configuration is ")
+          + kind_name (file_kind (result.waits_on, error))
+          + ", not a regular file: the library opens it to look for -SSLNoProtection, and the "
+            "server waits there at its start; it is not read here, and no vector is shown",
+        "name a regular file with -s"));
     }
-  return out + "]\n";
+  if (!result.made && !any_error (found))
+    found.push_back (finding (file.path, 0, Severity::error, "no-vector",
+                              "the library gives no vector, for a reason not found here",
+                              "check the file and the environment"));
+  return found;
 }

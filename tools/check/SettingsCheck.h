@@ -5,22 +5,16 @@
 
 #include <vector>
 
-#include "LibraryCall.h"
-#include "SettingsFile.h"
+#include "Deployment.h"
 
-/// Every finding: the file's in line order, then the environment's; and
-/// one more when @a result is the library's null result and no error
-/// explains it.
-std::vector<Finding> check_settings (const SettingsFile &file, const LibraryResult &result);
-
-/// The line "N errors, M warnings" for @a found, or empty when it is empty.
-std::string summary (const std::vector<Finding> &found);
-
-/// "WHERE:LINE: error|warning: TEXT; FIX", without a line end.
-std::string finding_line (const Finding &f);
-
-/// @a found as a JSON array of objects with the members file, line (0 for
-/// none), severity ("error" or "warning"), message and fix; one a line.
-std::string findings_json (const std::vector<Finding> &found);
+/// Every finding of the static rules, the ones that need only the files,
+/// the environment and the running user: the settings file's in line
+/// order, the environment's, the service configurations', then what
+/// ORB_init meets in the vector; and one more when the library gives no
+/// vector and no error explains it. @a offline: no name is looked up and
+/// no certificate opened (the hint of the default output).
+/// @a endpoint_failed: as check_orb_start gives it.
+std::vector<Finding> check_deployment (const Deployment &d, bool offline = false,
+                                       std::vector<bool> *endpoint_failed = 0);
 
 #endif

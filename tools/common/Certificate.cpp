@@ -17,20 +17,21 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include "InputFile.h"
+#include "Owned.h"
 #include "PrintableText.h"
 
 namespace
 {
   std::string name_text (X509_NAME *name)
   {
-    BIO *bio = ::BIO_new (::BIO_s_mem ());
+    Owned_Bio bio (::BIO_new (::BIO_s_mem ()));
     if (!bio)
       return std::string ();
-    ::X509_NAME_print_ex (bio, name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+    ::X509_NAME_print_ex (bio.get (), name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
     char *data = 0;
-    long const size = BIO_get_mem_data (bio, &data);
+    long const size = BIO_get_mem_data (bio.get (), &data);
     std::string text (data, size > 0 ? static_cast<size_t> (size) : 0);
-    ::BIO_free (bio);
     return printable (text);
   }
 
@@ -68,12 +69,21 @@ namespace
     return -1;
   }
 
-  FILE *open (const std::string &path, std::string &why)
+  // The file's bytes in memory, read as every deployment file is: its
+  // kind looked at first, its size bounded. Null with @a why on failure.
+  Owned_Bio open (const std::string &path, std::string &bytes, std::string &why)
   {
-    FILE *f = ACE_OS::fopen (path.c_str (), "rb");
-    if (!f)
-      why = std::strerror (errno);
-    return f;
+    File_Read in = read_input (path, credential_file_limit);
+    if (!in.ok)
+      {
+        why = read_failure (in, credential_file_limit);
+        return Owned_Bio ();
+      }
+    bytes.swap (in.bytes);
+    Owned_Bio bio (::BIO_new_mem_buf (bytes.data (), static_cast<int> (bytes.size ())));
+    if (!bio)
+      why = "out of memory";
+    return bio;
   }
 }
 
@@ -96,12 +106,13 @@ LoadedCertificate
 load_certificate (const std::string &path, const std::string &format)
 {
   LoadedCertificate l;
-  FILE *f = open (path, l.why);
-  if (!f)
+  std::string bytes;
+  Owned_Bio in = open (path, bytes, l.why);
+  if (!in)
     return l;
   ::ERR_clear_error ();
-  X509 *c = pem (format) ? ::PEM_read_X509 (f, 0, 0, 0) : asn1 (format) ? ::d2i_X509_fp (f, 0) : 0;
-  std::fclose (f);
+  Owned_X509 c (pem (format) ? ::PEM_read_bio_X509 (in.get (), 0, 0, 0)
+                : asn1 (format) ? ::d2i_X509_bio (in.get (), 0) : 0);
   if (!c)
     {
       std::string const r = openssl_reasons ();
@@ -109,8 +120,8 @@ load_certificate (const std::string &path, const std::string &format)
               + " certificate" + (r.empty () ? "" : " (OpenSSL: " + r + ")");
       return l;
     }
-  l.certificate.reset (c, ::X509_free);
-  l.facts = certificate_facts (c);
+  l.facts = certificate_facts (c.get ());
+  l.certificate = std::move (c);
   return l;
 }
 
@@ -118,14 +129,14 @@ LoadedKey
 load_private_key (const std::string &path, const std::string &format)
 {
   LoadedKey l;
-  FILE *f = open (path, l.why);
-  if (!f)
+  std::string bytes;
+  Owned_Bio in = open (path, bytes, l.why);
+  if (!in)
     return l;
   ::ERR_clear_error ();
   bool asked = false;
-  EVP_PKEY *k = pem (format) ? ::PEM_read_PrivateKey (f, 0, refuse_pass_phrase, &asked)
-                : asn1 (format) ? ::d2i_PrivateKey_fp (f, 0) : 0;
-  std::fclose (f);
+  Owned_Key k (pem (format) ? ::PEM_read_bio_PrivateKey (in.get (), 0, refuse_pass_phrase, &asked)
+               : asn1 (format) ? ::d2i_PrivateKey_bio (in.get (), 0) : 0);
   if (!k)
     {
       std::string const r = openssl_reasons ();
@@ -135,7 +146,7 @@ load_private_key (const std::string &path, const std::string &format)
                         + " private key" + (r.empty () ? "" : " (OpenSSL: " + r + ")");
       return l;
     }
-  l.key.reset (k, ::EVP_PKEY_free);
+  l.key = std::move (k);
   return l;
 }
 
@@ -148,11 +159,13 @@ key_matches (X509 *certificate, EVP_PKEY *key)
 }
 
 std::string
-openssl_reasons ()
+openssl_reasons (std::vector<int> *ssl_reasons)
 {
   std::string all;
   while (unsigned long const e = ::ERR_get_error ())
     {
+      if (ssl_reasons && ERR_GET_LIB (e) == ERR_LIB_SSL)
+        ssl_reasons->push_back (ERR_GET_REASON (e));
       const char *r = ::ERR_reason_error_string (e);
       std::string const reason = ERR_GET_LIB (e) == ERR_LIB_SYS ? std::strerror (ERR_GET_REASON (e))
                                  : r ? r : "error " + std::to_string (ERR_GET_REASON (e));
@@ -165,21 +178,52 @@ openssl_reasons ()
   return all;
 }
 
+namespace
+{
+  // The CA file's certificates and CRLs into @a store, as
+  // X509_STORE_load_file takes them, from bytes read the bounded way.
+  bool load_ca_file (X509_STORE *store, const std::string &path, std::string &why)
+  {
+    std::string bytes;
+    Owned_Bio in = open (path, bytes, why);
+    if (!in)
+      return false;
+    Owned_Ssl<STACK_OF (X509_INFO), free_infos> infos (
+      ::PEM_X509_INFO_read_bio (in.get (), 0, 0, 0));
+    if (!infos)
+      return false;
+    int added = 0;
+    for (int i = 0; i < sk_X509_INFO_num (infos.get ()); ++i)
+      {
+        X509_INFO *info = sk_X509_INFO_value (infos.get (), i);
+        if (info->x509 && ::X509_STORE_add_cert (store, info->x509) == 1)
+          ++added;
+        if (info->crl && ::X509_STORE_add_crl (store, info->crl) == 1)
+          ++added;
+      }
+    return added > 0;
+  }
+}
+
 std::string
 verify_certificate (X509 *certificate, const std::string &ca_file, const std::string &ca_path,
                     bool &loaded)
 {
   loaded = false;
-  std::unique_ptr<X509_STORE, void (*) (X509_STORE *)> store (::X509_STORE_new (),
-                                                              ::X509_STORE_free);
+  Owned_Ssl<X509_STORE, ::X509_STORE_free> store (::X509_STORE_new ());
   ::ERR_clear_error ();
-  if (!store
-      || (!ca_file.empty () && ::X509_STORE_load_file (store.get (), ca_file.c_str ()) != 1)
-      || (!ca_path.empty () && ::X509_STORE_load_path (store.get (), ca_path.c_str ()) != 1))
+  if (!store)
+    return openssl_reasons ();
+  std::string why;
+  if (!ca_file.empty () && !load_ca_file (store.get (), ca_file, why))
+    {
+      std::string const reasons = openssl_reasons ();
+      return !why.empty () ? why : !reasons.empty () ? reasons : "no PEM certificate in it";
+    }
+  if (!ca_path.empty () && ::X509_STORE_load_path (store.get (), ca_path.c_str ()) != 1)
     return openssl_reasons ();
   loaded = true;
-  std::unique_ptr<X509_STORE_CTX, void (*) (X509_STORE_CTX *)> ctx (::X509_STORE_CTX_new (),
-                                                                    ::X509_STORE_CTX_free);
+  Owned_Ssl<X509_STORE_CTX, ::X509_STORE_CTX_free> ctx (::X509_STORE_CTX_new ());
   if (!ctx || ::X509_STORE_CTX_init (ctx.get (), store.get (), certificate, 0) != 1)
     return openssl_reasons ();
   if (::X509_verify_cert (ctx.get ()) == 1)

@@ -5,9 +5,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-typedef struct x509_st X509;
-typedef struct evp_pkey_st EVP_PKEY;
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include "Owned.h"
+
+using Owned_X509 = Owned_Ssl<X509, ::X509_free>;
+using Owned_Key = Owned_Ssl<EVP_PKEY, ::EVP_PKEY_free>;
+inline void free_bio (BIO *b) { ::BIO_free (b); }
+using Owned_Bio = Owned_Ssl<BIO, free_bio>;
+inline void free_infos (STACK_OF (X509_INFO) *s) { sk_X509_INFO_pop_free (s, ::X509_INFO_free); }
 
 /// What a person needs of a certificate; peer text escaped.
 struct CertificateFacts
@@ -24,7 +34,7 @@ CertificateFacts certificate_facts (X509 *certificate);
 /// A certificate file read in @a format ("PEM" or "ASN1", any letter case).
 struct LoadedCertificate
 {
-  std::shared_ptr<X509> certificate; ///< null: @a why says why
+  Owned_X509 certificate; ///< null: @a why says why
   std::string why;
   CertificateFacts facts;
 };
@@ -33,15 +43,17 @@ LoadedCertificate load_certificate (const std::string &path, const std::string &
 /// A private key file; never asks for a pass phrase.
 struct LoadedKey
 {
-  std::shared_ptr<EVP_PKEY> key; ///< null: @a why says why
+  Owned_Key key;          ///< null: @a why says why
   bool encrypted = false;        ///< it needs a pass phrase
   std::string why;
 };
 LoadedKey load_private_key (const std::string &path, const std::string &format);
 
 /// OpenSSL's reasons in its error queue, which is emptied, joined by "; ":
-/// fixed text of the library, not of a peer.
-std::string openssl_reasons ();
+/// fixed text of the library, not of a peer. @a ssl_reasons, when given,
+/// gets the reason codes (SSL_R_*) of the TLS layer's errors, in order:
+/// what the tool judges by, the text being only shown.
+std::string openssl_reasons (std::vector<int> *ssl_reasons = 0);
 
 /// Whether @a key is the private key of @a certificate.
 bool key_matches (X509 *certificate, EVP_PKEY *key);

@@ -15,6 +15,9 @@
 struct LibraryCall
 {
   const char *cfg_file = 0;         // null: the library's default
+  /// The settings file's bytes, read once by the tool: the library loads
+  /// these, not the file again (a pipe gives its bytes only once).
+  const std::string *settings_bytes = 0;
   std::optional<int> port;          // -p
   std::optional<int> ssl_port;      // --ssl-port: the secure entry
   std::string svc_conf;             // -s
@@ -26,6 +29,10 @@ struct LibraryResult
 {
   bool loaded = false;              // the settings file loads as the library loads it
   bool made = false;                // false: the library's null result
+  /// The service configuration the secure entry would open to decide half
+  /// security, when it is a FIFO or a device: the library is not called,
+  /// as it would wait on it (the server does, at its start).
+  std::string waits_on;
   std::vector<std::string> vector;
   std::string line;                 // the option line, as the echo prints it
   size_t caller_count = 0;          // leading elements that are the caller's

@@ -13,6 +13,7 @@
 #include "ace/OS_NS_sys_stat.h"
 
 #include "PrintableText.h"
+#include "ZolmCommonUtils.h"
 
 
 namespace
@@ -72,7 +73,7 @@ namespace
   class Lexer
   {
   public:
-    Lexer (const std::string &text, std::vector<ServiceConfigProblem> &problems)
+    Lexer (const std::string &text, std::vector<Finding> &problems)
       : text_ (text), problems_ (problems)
     {
     }
@@ -183,12 +184,15 @@ namespace
                              : (static_cast<unsigned char> (stopper) >= 0x80
                                   ? "a byte of a non-ASCII character"
                                   : "a control character");
-          problems_.push_back (ServiceConfigProblem{
-            line_of (start), true,
-            "the quoted text has no closing " + std::string (1, quote) + " before " + what
-              + ": the service configurator stops reading the file here, so nothing after it"
-                " is applied; close the quote on the same line, with only printable ASCII"
-                " characters (no tabs) inside" });
+          Finding f;
+          f.line = static_cast<int> (line_of (start));
+          f.code = "unclosed-quote";
+          f.message = "the quoted text has no closing " + std::string (1, quote) + " before "
+                      + what + ": the service configurator stops reading the file here, so "
+                               "nothing after it is applied";
+          f.fix = "close the quote on the same line, with only printable ASCII characters (no "
+                  "tabs) inside";
+          problems_.push_back (f);
           index_ = text_.size ();
           return at (END, text_.size ());
         }
@@ -199,7 +203,7 @@ namespace
     }
 
     const std::string &text_;
-    std::vector<ServiceConfigProblem> &problems_;
+    std::vector<Finding> &problems_;
     size_t index_ = 0;
     size_t counted_ = 0;
     size_t line_ = 1;
@@ -224,9 +228,14 @@ namespace
   // replaced by the variable it names when that is set.
   std::string substituted (const char *element)
   {
+    // Read as the library reads the environment (UTF-8 on Windows); an
+    // empty value counts as unset.
     if (element[0] == '$')
-      if (const char *value = std::getenv (element + 1))
-        return value;
+      {
+        std::string const value = ZolmCommonUtils::Zolmgetenv (element + 1);
+        if (!value.empty ())
+          return value;
+      }
     return element;
   }
 
@@ -284,13 +293,20 @@ namespace
     {
       std::string text = "syntax error: " + described (token_) + " where the service"
                          " configurator expects " + wanted;
+      Finding f;
+      f.line = static_cast<int> (token_.line);
+      f.code = "syntax-error";
+      f.message = text + ": the directive is not applied";
+      f.fix = "correct the directive as TAO's service configurator documents it";
       if (token_.kind == IDENT || token_.kind == PATHNAME)
         for (auto const &k : keywords)
           if (ACE_OS::strcasecmp (token_.text.c_str (), k.text) == 0)
-            text += "; its keywords are matched in their letter case only: write \""
-                    + std::string (k.text) + "\"";
-      text += "; the directive is not applied";
-      config_.problems.push_back (ServiceConfigProblem{ token_.line, true, text });
+            {
+              f.code = "keyword-case";
+              f.fix = "write \"" + std::string (k.text)
+                      + "\": its keywords are matched in their letter case only";
+            }
+      config_.problems.push_back (f);
       if (!directive_start (token_.kind))
         recover ();
     }
@@ -305,11 +321,15 @@ namespace
     {
       if (token_.kind == PATHNAME)
         {
-          config_.problems.push_back (ServiceConfigProblem{
-            token_.line, true,
-            "syntax error: the service name \"" + printable (token_.text)
-              + "\" holds a character the service configurator reads as part of a path"
-                " (a digit first, or one of / \\ : % . ~ -); the directive is not applied" });
+          Finding f;
+          f.line = static_cast<int> (token_.line);
+          f.code = "syntax-error";
+          f.message = "syntax error: the service name \"" + printable (token_.text)
+                      + "\" holds a character the service configurator reads as part of a "
+                        "path (a digit first, or one of / \\ : % . ~ -): the directive is not "
+                        "applied";
+          f.fix = "name the service as its library exports it";
+          config_.problems.push_back (f);
           return false;
         }
       if (!expect (IDENT, "a service name"))
@@ -476,38 +496,32 @@ ServiceConfig::read (const std::string &path)
 {
   ServiceConfig config;
   config.path = path;
-  ACE_stat st;
-  if (ACE_OS::stat (path.c_str (), &st) != 0)
+  File_Read const in = read_input (path, text_file_limit);
+  config.kind = in.kind;
+  config.too_large = in.too_large;
+  if (!in.ok)
     {
-      config.open_error = errno;
+      config.open_error = in.kind == File_Kind::DIRECTORY ? EISDIR : in.error;
       return config;
     }
-  if ((st.st_mode & S_IFMT) == S_IFDIR)
-    {
-      config.open_error = EISDIR;
-      return config;
-    }
-  FILE *file = ACE_OS::fopen (path.c_str (), "rb");
-  if (!file)
-    {
-      config.open_error = errno;
-      return config;
-    }
-  std::string text;
-  char chunk[4096];
-  size_t got;
-  while ((got = ACE_OS::fread (chunk, 1, sizeof chunk, file)) > 0)
-    text.append (chunk, got);
-  bool const failed = std::ferror (file) != 0;
-  int const error = errno;
-  ACE_OS::fclose (file);
-  if (failed)
-    {
-      config.open_error = error != 0 ? error : EIO;
-      return config;
-    }
+  config.text = in.bytes;
+  std::string const &text = config.text;
   config.readable = true;
   Parser (text, config).run ();
+  for (auto &f : config.problems)
+    f.file = path;
+  return config;
+}
+
+ServiceConfig
+ServiceConfig::parse (const std::string &text, const std::string &name)
+{
+  ServiceConfig config;
+  config.path = name;
+  config.readable = true;
+  Parser (text, config).run ();
+  for (auto &f : config.problems)
+    f.file = name;
   return config;
 }
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Finding.h"
+#include "InputFile.h"
+
 /// One directive: "dynamic NAME ... \"PARAMETERS\"", "static NAME
 /// \"PARAMETERS\"", "remove NAME", "suspend NAME", "resume NAME".
 struct ServiceDirective
@@ -16,14 +19,6 @@ struct ServiceDirective
   std::string kind;                    ///< "dynamic", "static", "remove", "suspend", "resume"
   std::string name;                    ///< "SSLIOP_Factory", "Resource_Factory", ...
   std::vector<std::string> parameters; ///< the quoted parameter string split as the ORB splits it
-};
-
-/// A line the service configurator would reject, or misread.
-struct ServiceConfigProblem
-{
-  size_t line = 0; ///< 0: the file as a whole
-  bool error = true;
-  std::string text;
 };
 
 /// One element of the SSLIOP factory's parameters as the factory reads it.
@@ -70,11 +65,18 @@ struct ServiceConfig
   std::string path;
   bool readable = false; ///< opened and read by the user running the tool
   int open_error = 0;    ///< errno of the failed open
+  File_Kind kind = File_Kind::MISSING; ///< what stands at path; only a regular file is read
+  bool too_large = false;              ///< over text_file_limit: not read
+  std::string text;                    ///< the bytes read, once
   std::vector<ServiceDirective> directives;
-  std::vector<ServiceConfigProblem> problems;
+  std::vector<Finding> problems; ///< lines the service configurator rejects or misreads
 
   /// Reads @a path; never fails: what went wrong is in readable and problems.
   static ServiceConfig read (const std::string &path);
+
+  /// Reads the directives of @a text, as -ORBSvcConfDirective gives one,
+  /// named @a name in its findings.
+  static ServiceConfig parse (const std::string &text, const std::string &name);
 
   /// The -ORBProtocolFactory names of the Resource_Factory directives, in order.
   std::vector<std::string> protocol_factories () const;

@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
-
+#include "InputFile.h"
 #include "MisreadLines.h"
-#include "ZolmOS.h"
 
 namespace
 {
@@ -49,6 +47,39 @@ namespace
   std::string shown (const std::string &text) { return "'" + printable (text) + "'"; }
 
   Described described (const zolm::Misread_Line &f);
+
+  // One word for each way the importer misreads a line.
+  const char *misread_code (zolm::Misread_Kind what)
+  {
+    switch (what)
+      {
+      case zolm::NUL_BYTE:
+        return "nul-byte";
+      case zolm::BARE_CR:
+        return "bare-cr";
+      case zolm::LINE_TOO_LONG:
+        return "line-too-long";
+      case zolm::STARTS_WITH_EQUALS:
+        return "no-key";
+      case zolm::TOO_MANY_ENTRIES:
+        return "too-many-entries";
+      case zolm::BYTE_ORDER_MARK:
+        return "byte-order-mark";
+      case zolm::HEADER_WITHOUT_BRACKET:
+        return "unclosed-header";
+      case zolm::BAD_SECTION_NAME:
+        return "bad-section-name";
+      case zolm::NO_EQUALS:
+        return "no-equals";
+      case zolm::KEY_BEFORE_SECTION:
+        return "key-before-section";
+      case zolm::MISCASED_SECTION:
+        return "section-case";
+      case zolm::MISCASED_KEY:
+        return "key-case";
+      }
+    return "misread-line";
+  }
 
   Described described_named (const zolm::Misread_Line &f)
   {
@@ -135,18 +166,6 @@ namespace
     return 0;
   }
 
-  // The wide encoding @a path is saved in, or null (a file that cannot be
-  // read too: the scanner says why).
-  const char *wide_encoding (const std::string &path, bool &mark)
-  {
-    FILE *in = ZOLM_OS::fopen (path.c_str (), "rb", "UTF-8");
-    if (in == 0)
-      return 0;
-    unsigned char head[4];
-    size_t const n = std::fread (head, 1, sizeof head, in);
-    std::fclose (in);
-    return wide_encoding (head, n, mark);
-  }
 }
 
 std::string
@@ -159,50 +178,70 @@ SettingsFile
 SettingsFile::read (const std::string &path)
 {
   SettingsFile file;
-  file.path = path;
-  struct stat st;
-  if (::stat (path.c_str (), &st) != 0)
+  file.path = path == "-" ? "standard input" : path;
+  File_Read const in = read_input (path, text_file_limit, true);
+  if (!in.ok)
     {
-      file.problems.push_back (
-        { path, 0, true,
-          std::string ("cannot be read: ") + std::strerror (errno),
-          std::string ("give the settings file with -c, or set ZOLM_ROOT for the default ")
-            + zolm::default_settings_path });
+      std::string what, fix;
+      const char *code = "unreadable";
+      if (in.kind == File_Kind::MISSING)
+        {
+          what = "cannot be read: " + read_failure (in, text_file_limit);
+          fix = std::string ("give the settings file with -c, or set ZOLM_ROOT for the default ")
+                + zolm::default_settings_path;
+        }
+      else if (in.too_large)
+        {
+          code = "too-large";
+          what = read_failure (in, text_file_limit);
+          fix = "a settings file needs a dozen lines: give the right file";
+        }
+      else if (in.kind == File_Kind::DIRECTORY)
+        {
+          code = "not-a-file";
+          what = "is a directory, not a settings file";
+          fix = "give the file itself";
+        }
+      else if (in.kind != File_Kind::REGULAR && in.error == 0)
+        {
+          code = "not-a-file";
+          what = read_failure (in, text_file_limit);
+          fix = "give a regular file, a pipe, or - for standard input";
+        }
+      else
+        {
+          what = "cannot be opened: " + read_failure (in, text_file_limit);
+          fix = "check its permissions for the user the server runs as";
+        }
+      file.problems.push_back (finding (file.path, 0, Severity::error, code, what, fix));
       return file;
     }
-  if (S_ISDIR (st.st_mode))
-    {
-      file.problems.push_back (
-        { path, 0, true, "is a directory, not a settings file", "give the file itself" });
-      return file;
-    }
+  file.bytes = in.bytes;
   zolm::Every_Line scanner;
-  if (!zolm::scan_file (path.c_str (), scanner))
-    {
-      file.problems.push_back ({ path, 0, true,
-                                 std::string ("cannot be opened: ") + std::strerror (errno),
-                                 "check its permissions for the user the server runs as" });
-      return file;
-    }
+  zolm::Ini_Scanner<zolm::Every_Line> reader (scanner);
+  reader.feed (file.bytes.data (), file.bytes.size ());
+  reader.finish ();
   file.readable = true;
   bool mark = false;
-  if (const char *encoding = wide_encoding (path, mark))
+  if (const char *encoding =
+        wide_encoding (reinterpret_cast<const unsigned char *> (file.bytes.data ()),
+                       file.bytes.size (), mark))
     {
       // Every line would be reported for its NUL bytes: one finding says it.
-      file.problems.push_back (
-        { path, 1, true,
+      file.problems.push_back (finding (file.path, 1, Severity::error, "wide-encoding",
           std::string ("the file is saved as ") + encoding
             + (mark ? ", with its byte order mark" : "")
             + ": the importer reads single bytes and finds NUL bytes and no settings",
           "save it as UTF-8 without a byte order mark, or as ANSI (Notepad: File, Save As, "
-          "Encoding UTF-8); or convert it with iconv -f UTF-16 -t UTF-8" });
+          "Encoding UTF-8); or convert it with iconv -f UTF-16 -t UTF-8"));
       return file;
     }
   for (auto const &f : scanner.findings ())
     {
       Described const d = described_named (f);
-      file.problems.push_back (
-        { path, static_cast<int> (f.line), f.severity == zolm::FATAL, d.text, d.fix });
+      file.problems.push_back (finding (file.path, static_cast<int> (f.line),
+                                 f.severity == zolm::FATAL ? Severity::error : Severity::warning,
+                                 misread_code (f.what), d.text, d.fix));
     }
   file.sections = scanner.sections ();
   file.entries = scanner.entries ();

@@ -17,15 +17,17 @@ using SettingsSection = zolm::Read_Section;
 /// What a settings file holds, and what keeps the library from loading it.
 struct SettingsFile
 {
-  std::string path;
+  std::string path;      ///< as given, "standard input" for "-": what messages name
   bool readable = false;
+  std::string bytes;     ///< what was read, once: the library loads these same bytes
   std::vector<SettingsSection> sections;
   std::vector<SettingsEntry> entries;
   /// Problems of form: the file unreadable, lines the importer rejects or
   /// misreads, too many entries.
   std::vector<Finding> problems;
 
-  /// Reads @a path; never fails, what went wrong is in problems.
+  /// Reads @a path once ("-": standard input; a pipe or FIFO to its
+  /// end); never fails, what went wrong is in problems.
   static SettingsFile read (const std::string &path);
 
   /// The entry in force for setting @a id: the last one whose names match

@@ -1,6 +1,9 @@
 #include "Explain.h"
 
+#include <algorithm>
+
 #include "PresentedCredentials.h"
+#include "PrintableText.h"
 #include "SettingsTable.h"
 
 namespace
@@ -10,8 +13,8 @@ namespace
   class Explainer
   {
   public:
-    Explainer (const LibraryResult &r, const SettingsFile &file, const CallShape &call)
-      : r_ (r), file_ (file), call_ (call)
+    Explainer (const Deployment &d, const CallShape &call)
+      : d_ (d), r_ (d.library), file_ (d.settings), call_ (call)
     {
     }
 
@@ -29,18 +32,45 @@ namespace
               i += 2;
               continue;
             }
-          out.origins.push_back ({ "", r_.vector[i], source (i) });
+          out.origins.push_back ({ "", r_.vector[i], source (i), caller });
           ++i;
         }
       unused (out);
-      out.credentials = presented_credentials (r_.command.svc_path);
+      out.settings_file = printable (file_.path);
+      // The library's own service configuration, as the deployment read it.
+      for (auto const &s : d_.service_files)
+        if (s.config.path == r_.command.svc_path)
+          {
+            out.credentials = presented_credentials (s.config);
+            break;
+          }
       return out;
     }
 
   private:
+    // A piece's text without the quotes the library put around its element
+    // (a path with a blank): they are no part of a name or a host.
     std::string text (const Piece &p) const
     {
-      return r_.command.text.substr (p.begin, p.end - p.begin);
+      std::string t = r_.command.text.substr (p.begin, p.end - p.begin);
+      t.erase (std::remove (t.begin (), t.end (), '"'), t.end ());
+      return t;
+    }
+
+    // The settings file as a row names it: its name alone, the full path
+    // standing above the table.
+    std::string file_name () const
+    {
+      std::string const &path = file_.path;
+      size_t const slash = path.find_last_of ("/\\");
+      return printable (slash == std::string::npos ? path : path.substr (slash + 1));
+    }
+
+    // "tao.cfg:3 [Section]" and more words, kept on one line.
+    static std::string unbroken (std::string text)
+    {
+      std::replace (text.begin (), text.end (), ' ', unbroken_blank);
+      return text;
     }
 
     static bool from (const Piece &p, zolm::Setting_Id id)
@@ -70,8 +100,8 @@ namespace
     std::string at (zolm::Setting_Id id) const
     {
       const SettingsEntry *e = file_.find (id);
-      return e ? file_.path + ":" + std::to_string (e->line) + " [" + zolm::settings[id].section
-                   + "] " + zolm::settings[id].key
+      return e ? unbroken (file_name () + ":" + std::to_string (e->line) + " ["
+                           + zolm::settings[id].section + "] " + zolm::settings[id].key)
                : std::string ();
     }
 
@@ -149,8 +179,12 @@ namespace
       // A path the library completes: ZOLM_ROOT, then var/logs/tao.trace.
       size_t const tail = pieces.back ().end;
       if (!roles && pieces.back ().source == zolm::ENVIRONMENT && tail < r_.spans[i].second)
-        words += ", then "
-                 + r_.command.text.substr (tail + 1, r_.spans[i].second - tail - 1);
+        {
+          std::string rest = r_.command.text.substr (tail + 1, r_.spans[i].second - tail - 1);
+          // The closing quote of a path with a blank is the library's.
+          rest.erase (std::remove (rest.begin (), rest.end (), '"'), rest.end ());
+          words += ", then " + rest;
+        }
       bool const reference = from (pieces[0], zolm::NS_HOSTNAME)
                              || (pieces[0].source == zolm::LOCAL_HOST
                                  && pieces[0].detail == zolm::NS_HOSTNAME);
@@ -195,11 +229,13 @@ namespace
     {
       for (auto const &e : file_.entries)
         {
-          std::string const where = file_.path + ":" + std::to_string (e.line) + " ["
-                                    + e.canonical_section + "]";
+          std::string const where =
+            unbroken (file_name () + ":" + std::to_string (e.line) + " [" + e.canonical_section + "]");
           const zolm::Setting *setting =
             zolm::find_setting (e.canonical_section.c_str (), e.canonical_key.c_str ());
-          auto const id = static_cast<zolm::Setting_Id> (setting - zolm::settings);
+          // No arithmetic on a null pointer: an unknown key has no id.
+          auto const id = setting ? static_cast<zolm::Setting_Id> (setting - zolm::settings)
+                                  : zolm::Setting_Id ();
           const SettingsEntry *last = setting ? file_.find (id) : 0;
           std::string why;
           if (!setting)
@@ -255,6 +291,7 @@ namespace
       return std::string ();
     }
 
+    const Deployment &d_;
     const LibraryResult &r_;
     const SettingsFile &file_;
     const CallShape &call_;
@@ -262,7 +299,7 @@ namespace
 }
 
 Explanation
-explain (const LibraryResult &result, const SettingsFile &file, const CallShape &call)
+explain (const Deployment &d, const CallShape &call)
 {
-  return Explainer (result, file, call).run ();
+  return Explainer (d, call).run ();
 }

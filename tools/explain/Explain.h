@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "LibraryCall.h"
-#include "SettingsFile.h"
+#include "Deployment.h"
+
+/// Stands for the blanks inside "tao.cfg:3 [NameService] port": the
+/// layout prints it as a blank and never breaks a line there.
+const char unbroken_blank = '\x1f';
 
 /// One row: an option with its value, or an element alone (a caller's
 /// argument, a stray word), and where it came from.
@@ -17,25 +20,26 @@ struct Origin
   std::string option; // "-ORBEndpoint", or empty for an element alone
   std::string value;
   std::string source;
+  bool caller = false; // one of the server's own arguments
 };
 
 /// A setting that produced nothing, and why.
 struct Unused
 {
-  std::string where;    // "tao.cfg:12 [ORB]"
+  std::string where;    // "tao.cfg:12 [ORB]", its blanks unbroken
   std::string sentence; // "UseIp = \"Enable\" is off: ..."
 };
 
 struct Explanation
 {
+  std::string settings_file; // its full path, named once; rows give its name alone
   std::vector<Origin> origins;
   std::vector<Unused> unused;
   std::string credentials; // what the server presents over SSLIOP, or empty
 };
 
-/// Explains the vector of @a result, which the library built from @a file
-/// for @a call: every element in exactly one row.
-Explanation explain (const LibraryResult &result, const SettingsFile &file,
-                     const CallShape &call);
+/// Explains the vector of @a d, which the library built from its settings
+/// file for @a call: every element in exactly one row.
+Explanation explain (const Deployment &d, const CallShape &call);
 
 #endif

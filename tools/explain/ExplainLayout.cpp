@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ZolmCommonUtils.h"
+
 #if defined(_WIN32)
 #  include <io.h>
 #  include <windows.h>
@@ -18,6 +20,13 @@ namespace
   // has its source on the lines after it.
   const size_t narrowest = 24;
   const std::string sentence_indent = "    ";
+
+  // The line as printed: the blanks kept unbroken are blanks again.
+  std::string shown (std::string line)
+  {
+    std::replace (line.begin (), line.end (), unbroken_blank, ' ');
+    return line;
+  }
 
   // @a text cut at blanks into lines of at most @a width characters; a word
   // is never cut: a longer one stands alone on its line.
@@ -98,13 +107,13 @@ namespace
             for (size_t l = 0; l < from.size (); ++l)
               {
                 std::string const line = pad (l == 0 ? first : std::string (), from_at) + from[l];
-                out << line.substr (0, line.find_last_not_of (' ') + 1) << '\n';
+                out << shown (line.substr (0, line.find_last_not_of (' ') + 1)) << '\n';
               }
             continue;
           }
         out << first << '\n';
         for (auto const &line : wrapped (row[2], width > indent ? width - indent : 1))
-          out << std::string (indent, ' ') << line << '\n';
+          out << std::string (indent, ' ') << shown (line) << '\n';
       }
   }
 }
@@ -112,11 +121,11 @@ namespace
 size_t
 output_width ()
 {
-  const char *columns = std::getenv ("COLUMNS");
-  if (columns && *columns)
+  std::string const columns = ZolmCommonUtils::Zolmgetenv ("COLUMNS");
+  if (!columns.empty ())
     {
       char *end = 0;
-      long const n = std::strtol (columns, &end, 10);
+      long const n = std::strtol (columns.c_str (), &end, 10);
       if (*end == '\0' && n > 0)
         return static_cast<size_t> (n);
     }
@@ -136,15 +145,18 @@ output_width ()
 void
 print_explanation (std::ostream &out, const Explanation &e, size_t width)
 {
+  if (!e.settings_file.empty ())
+    out << "Settings file: " << e.settings_file << "\n\n";
   std::vector<Row> rows = { { "OPTION", "VALUE", "FROM" } };
   for (auto const &o : e.origins)
-    rows.push_back ({ o.option.empty () ? "-" : o.option, o.value, o.source });
+    rows.push_back ({ o.caller ? "(server)" : o.option.empty () ? "-" : o.option, o.value,
+                      o.source });
   print_table (out, rows, width);
   auto const sentence = [&] (const std::string &text) {
     std::vector<std::string> const lines =
       wrapped (text, std::max (narrowest, width - std::min (width, sentence_indent.size ())));
     for (size_t i = 0; i < lines.size (); ++i)
-      out << (i ? sentence_indent : "") << lines[i] << '\n';
+      out << (i ? sentence_indent : "") << shown (lines[i]) << '\n';
   };
   if (!e.unused.empty ())
     {

@@ -1,14 +1,12 @@
 #include "PresentedCredentials.h"
 
 #include "PrintableText.h"
-#include "ServiceConfig.h"
 
 std::string
-presented_credentials (const std::string &path)
+presented_credentials (const ServiceConfig &config)
 {
-  if (path.empty ())
-    return std::string ();
-  SsliopOptions const o = ServiceConfig::read (path).ssliop ();
+  std::string const &path = config.path;
+  SsliopOptions const o = config.ssliop ();
   if (!o.present)
     return std::string ();
   std::string const where = printable (path) + ":" + std::to_string (o.line);

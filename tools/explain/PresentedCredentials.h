@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ServiceConfig.h"
+
 /// One sentence naming the certificate and private key the SSLIOP factory
-/// of the service configuration at @a path loads, with that file and line;
-/// empty when it has no SSLIOP factory.
-std::string presented_credentials (const std::string &path);
+/// of @a config loads, with that file and line; empty when it has no
+/// SSLIOP factory.
+std::string presented_credentials (const ServiceConfig &config);
 
 #endif

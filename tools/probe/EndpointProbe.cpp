@@ -12,6 +12,7 @@
 #include "AddressText.h"
 #include "HostLookup.h"
 #include "LocalAddresses.h"
+#include "PortPrivilege.h"
 #include "SettingsTable.h"
 
 namespace
@@ -97,236 +98,146 @@ private:
   }
 };
 
-bool
-parse_endpoint (const std::string &text, ListenEndpoint &endpoint, std::string &why)
-{
-  std::string const scheme = "iiop://";
-  if (zolm::lower_case (text.substr (0, scheme.size ())) != scheme)
-    {
-      why = "not an iiop:// endpoint";
-      return false;
-    }
-  std::string rest = text.substr (scheme.size ());
-  size_t const at_sign = rest.find ('@');
-  if (at_sign != std::string::npos && at_sign < rest.find ('/'))
-    rest = rest.substr (at_sign + 1);
-  ListenEndpoint e;
-  size_t const options = rest.find ('/');
-  std::string const address = rest.substr (0, options);
-  if (address.find (',') != std::string::npos)
-    {
-      why = "a list of addresses; give each its own -ORBEndpoint";
-      return false;
-    }
-  std::string port_text;
-  if (!split_host_port (address, e.host, port_text, why, "iiop://[ADDRESS]:PORT"))
-    return false;
-  if (!port_text.empty () && !port_number (port_text, e.port))
-    {
-      why = "the port \"" + port_text + "\" is not a number from 0 to 65535";
-      return false;
-    }
-  if (options != std::string::npos)
-    {
-      std::string const list = rest.substr (options + 1);
-      for (size_t start = 0; start <= list.size ();)
-        {
-          size_t end = list.find ('&', start);
-          if (end == std::string::npos)
-            end = list.size ();
-          std::string const option = list.substr (start, end - start);
-          std::string const name = "ssl_port=";
-          if (option.compare (0, name.size (), name) == 0)
-            {
-              unsigned ssl = 0;
-              if (!port_number (option.substr (name.size ()), ssl))
-                {
-                  why = "the SSL port \"" + option.substr (name.size ())
-                        + "\" is not a number from 0 to 65535";
-                  return false;
-                }
-              e.ssl_port = ssl;
-            }
-          start = end + 1;
-        }
-    }
-  endpoint = e;
-  return true;
-}
-
-std::vector<std::string>
-split_endpoints (const std::string &value)
-{
-  std::vector<std::string> out;
-  for (size_t start = 0; start <= value.size ();)
-    {
-      size_t end = value.find (';', start);
-      if (end == std::string::npos)
-        end = value.size ();
-      std::string const one = value.substr (start, end - start);
-      start = end + 1;
-      if (one.empty ())
-        continue;
-      size_t const scheme = one.find ("://");
-      size_t const options = one.find ('/', scheme == std::string::npos ? 0 : scheme + 3);
-      std::string const head = scheme == std::string::npos ? "" : one.substr (0, scheme + 3);
-      std::string const list = one.substr (head.size (), options - head.size ());
-      std::string const tail = options == std::string::npos ? "" : one.substr (options);
-      if (scheme == std::string::npos || list.find (',') == std::string::npos)
-        {
-          out.push_back (one);
-          continue;
-        }
-      for (size_t from = 0; from <= list.size ();)
-        {
-          size_t to = list.find (',', from);
-          if (to == std::string::npos)
-            to = list.size ();
-          out.push_back (head + list.substr (from, to - from) + tail);
-          from = to + 1;
-        }
-    }
-  return out;
-}
-
 namespace
 {
-ProbeFinding
-probe_one (const std::string &text, const OrbStart &orb, const ACE_Time_Value &timeout,
+// One address of an endpoint the static rules passed: whether this host
+// has the address and whether a port of it can be bound now.
+Finding
+probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Value &timeout,
            HeldEndpoints &hold)
 {
-  ProbeFinding f;
-  f.subject = "endpoint " + text;
-  auto finish = [&f] (bool ok, const char *result, const std::string &words) {
-    f.ok = ok;
-    f.result = result;
-    f.text = words;
+  Finding f;
+  f.file = "endpoint " + e.text;
+  if (e.addresses.size () > 1)
+    f.file += " (" + (address.host.empty () ? std::string ("every address") : address.host) + ")";
+  f.port = address.port;
+  auto finish = [&f] (bool ok, const char *result, const std::string &words,
+                      const std::string &fix = std::string ()) {
+    f.severity = ok ? Severity::ok : Severity::error;
+    f.code = result;
+    f.message = words;
+    f.fix = fix;
     return f;
   };
-  if (zolm::lower_case (text.substr (0, 7)) != "iiop://")
-    return finish (true, "not-judged", "not an iiop endpoint: not judged by the probe");
-  ListenEndpoint e;
-  std::string why;
-  if (!parse_endpoint (text, e, why))
-    return finish (false, "bad-endpoint", "cannot be read: " + why);
-  f.port = e.port;
-  // Which factory opens an iiop endpoint: SSLIOP's serves plain IIOP too,
-  // and with IIOP's beside it both take it.
-  if (e.ssl_port && !orb.ssliop)
-    return finish (false, "no-ssliop",
-                   "/ssl_port= needs the SSLIOP factory, and the service configuration does "
-                   "not load it: the ORB cannot open the endpoint (BAD_PARAM); load "
-                   "SSLIOP_Factory in the file -ORBSvcConf names, or drop /ssl_port=");
-  if (orb.ssliop && orb.iiop && e.ssl_port)
-    return finish (false, "two-factories",
-                   "the service configuration loads IIOP_Factory beside SSLIOP_Factory, and "
-                   "the IIOP factory does not know /ssl_port=: the ORB cannot open the "
-                   "endpoint (BAD_PARAM minor 14, \"IIOP endpoint has 1 unknown options\"); "
-                   "remove -ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves plain IIOP "
-                   "too");
-  if (orb.ssliop && orb.iiop && e.port != 0)
-    return finish (false, "two-factories",
-                   "the service configuration loads IIOP_Factory beside SSLIOP_Factory, and "
-                   "both open this endpoint: the second fails (BAD_PARAM minor 62, address "
-                   "in use); remove -ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves "
-                   "plain IIOP too");
 
   // Where the ORB will listen, in words: "127.0.0.1 is this host's".
   std::string where;
-  if (e.host.empty ())
+  std::string const &host = address.host;
+  if (host.empty ())
     where = "every address of this host";
-  else if (is_numeric_address (e.host))
+  else if (is_numeric_address (host))
     {
-      f.address = e.host;
-      if (!is_local_address (e.host))
-        return finish (false, "not-local",
-                       e.host + " is not an address of this host: the ORB cannot listen "
-                                "there; correct [NameService] ListenIpAddrs");
-      where = e.host + " is this host's";
+      f.address = host;
+      where = host + " is this host's";
     }
   else
     {
-      Lookup const lookup = look_up (e.host, 0, timeout);
+      Lookup const lookup = look_up (host, 0, timeout);
       if (lookup.result == LookupResult::TIMED_OUT)
-        return finish (false, "unresolved", "the name " + e.host + " did not resolve within "
-                                              + seconds_text (timeout)
-                                              + "; check the name and the resolver");
+        return finish (false, "unresolved",
+                       "the name " + host + " did not resolve within " + seconds_text (timeout),
+                       "check the name and the resolver");
       if (lookup.result == LookupResult::NOT_FOUND)
-        return finish (false, "unresolved", "the name " + e.host + " does not resolve ("
-                                              + lookup.why + "); correct the name");
+        return finish (false, "unresolved",
+                       "the name " + host + " does not resolve (" + lookup.why + ")",
+                       "correct the name");
       // The first address, as the ORB takes it.
       f.address = numeric (lookup.addresses.front ());
       if (!is_local_address (f.address))
         return finish (false, "not-local",
-                       e.host + " is " + f.address + ", not an address of this host: the "
-                                                     "ORB cannot listen there");
-      where = e.host + " is " + f.address + ", this host's";
+                       host + " is " + f.address + ", not an address of this host: the "
+                                                   "ORB cannot listen there",
+                       "listen on an address of this host");
+      where = host + " is " + f.address + ", this host's";
     }
 
-  std::vector<unsigned> ports;
-  if (e.port != 0)
-    ports.push_back (e.port);
-  if (e.ssl_port && *e.ssl_port != 0)
+  // With a span the ORB takes the first port of it that is free.
+  std::vector<unsigned> const span = e.ports (address);
+  unsigned bound_port = 0;
+  int error = 0;
+  if (address.port == 0)
+    bound_port = 0;
+  else
+    for (unsigned port : span)
+      {
+        error = hold.bind (f.address, port, f.file);
+        if (error == 0)
+          {
+            bound_port = port;
+            break;
+          }
+        if (error != EADDRINUSE)
+          break;
+      }
+  if (address.port != 0 && bound_port == 0)
     {
-      if (*e.ssl_port == e.port)
-        return finish (false, "same-ports",
-                       where + ", but the port and the SSL port are both "
-                         + std::to_string (e.port)
-                         + ": the ORB cannot listen twice on one port; choose another SSL port");
-      ports.push_back (*e.ssl_port);
-    }
-  for (unsigned port : ports)
-    {
-      int const error = hold.bind (f.address, port, f.subject);
-      if (error == 0)
-        continue;
-      f.port = port;
-      std::string const which = at (f.address, port);
+      unsigned const port = span.size () == 1 ? address.port : span.back ();
+      std::string const which =
+        span.size () == 1 ? at (f.address, port)
+                          : at (f.address, address.port) + " to " + std::to_string (span.back ());
       if (error == EADDRINUSE)
         {
           if (auto const *mine = hold.holder (f.address, port))
             return finish (false, "duplicate",
                            which + " is taken by the " + mine->subject
                              + " of this vector: the ORB opens both and fails (BAD_PARAM "
-                               "minor 62, address in use); give each endpoint its own "
-                               "address or port");
-          return finish (false, "in-use", which + " is in use by another process: stop it, "
-                                                  "or choose another port");
+                               "minor 62, address in use)",
+                           "give each endpoint its own address or port");
+          return finish (false, "in-use",
+                         which + (span.size () == 1 ? " is" : " are all")
+                           + " in use by another process",
+                         "stop it, or choose another port");
         }
       if (error == EACCES)
-        return finish (false, "not-permitted", which + " needs privileges to be bound: "
-                                                       "choose a port above 1023");
+        return finish (false, "not-permitted", which + " needs privileges to be bound",
+                       "choose a port of " + std::to_string (first_unprivileged_port ())
+                         + " or above (net.ipv4.ip_unprivileged_port_start)");
       if (error == EADDRNOTAVAIL)
-        return finish (false, "not-local", which + " cannot be bound: the address is not "
-                                                   "this host's");
-      return finish (false, "cannot-bind", which + " cannot be bound: "
-                                             + ACE_OS::strerror (error));
+        return finish (false, "not-local",
+                       which + " cannot be bound: the address is not this host's",
+                       "listen on an address of this host");
+      return finish (false, "cannot-bind",
+                     which + " cannot be bound: " + ACE_OS::strerror (error));
     }
+  f.port = bound_port;
 
-  std::string bound;
-  if (ports.empty ())
-    bound = "port 0: the system picks a free port";
-  else if (ports.size () == 1)
-    bound = "port " + std::to_string (ports[0]) + " can be bound now";
-  else
-    bound = "ports " + std::to_string (ports[0]) + " and " + std::to_string (ports[1])
-            + " (SSL) can be bound now";
-  if (ports.size () == 1 && e.ssl_port && e.port == 0)
-    bound = "SSL " + bound + "; port 0: the system picks a free port";
-  else if (ports.size () == 1 && e.ssl_port && *e.ssl_port == 0)
+  std::string bound = bound_port == 0 ? "port 0: the system picks a free port"
+                                      : "port " + std::to_string (bound_port) + " can be bound now";
+  if (bound_port != 0 && bound_port != address.port)
+    bound += " (the first free one of the span from " + std::to_string (address.port) + ")";
+  if (e.ssl_port && *e.ssl_port != 0)
+    {
+      int const ssl_error = hold.bind (f.address, *e.ssl_port, f.file + " (SSL)");
+      if (ssl_error == EADDRINUSE)
+        return finish (false, "in-use",
+                       at (f.address, *e.ssl_port) + ", the SSL port, is in use by another process",
+                       "stop it, or choose another SSL port");
+      if (ssl_error != 0)
+        return finish (false, "cannot-bind",
+                       at (f.address, *e.ssl_port) + ", the SSL port, cannot be bound: "
+                         + ACE_OS::strerror (ssl_error));
+      bound += "; SSL port " + std::to_string (*e.ssl_port) + " can be bound now";
+    }
+  else if (e.ssl_port)
     bound += "; SSL port 0: the system picks a free port";
   return finish (true, "bindable", where + "; " + bound);
 }
 }
 
-std::vector<ProbeFinding>
-probe_endpoints (const std::vector<std::string> &values, const OrbStart &orb,
+std::vector<Finding>
+probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
                  const ACE_Time_Value &timeout)
 {
   HeldEndpoints hold;
-  std::vector<ProbeFinding> found;
-  for (auto const &value : values)
-    for (auto const &one : split_endpoints (value))
-      found.push_back (probe_one (one, orb, timeout, hold));
+  std::vector<Finding> found;
+  for (size_t i = 0; i < d.endpoints.size (); ++i)
+    {
+      Endpoint const &e = d.endpoints[i].endpoint;
+      // Rejected by the static rules, or a protocol not judged here.
+      if ((i < failed.size () && failed[i]) || e.protocol != "iiop" || !e.why.empty ())
+        continue;
+      for (auto const &a : e.addresses)
+        found.push_back (probe_one (e, a, timeout, hold));
+    }
   return found;
 }

@@ -10,34 +10,16 @@
 
 #include "ace/Time_Value.h"
 
-#include "OrbStart.h"
-#include "ProbeFinding.h"
+#include "Deployment.h"
 
-/// One endpoint, taken apart.
-struct ListenEndpoint
-{
-  std::string host;                 ///< as written, IPv6 without brackets; empty: all addresses
-  unsigned port = 0;                ///< 0 (also for an empty port): the system picks one
-  std::optional<unsigned> ssl_port; ///< from "/ssl_port=N"
-};
-
-/// Parses "iiop://HOST:PORT" with an optional "/ssl_port=N" (also a
-/// "1.2@" version and "[IPv6]"). Returns false, with @a why saying what is
-/// wrong, for anything else, a list of addresses included.
-bool parse_endpoint (const std::string &text, ListenEndpoint &endpoint, std::string &why);
-
-/// The endpoints one option value names, as the ORB reads it: separated
-/// by ';', and an address list "iiop://A:1,B:2/OPTIONS" as one endpoint
-/// an address, each with the options.
-std::vector<std::string> split_endpoints (const std::string &value);
-
-/// Probes the endpoints of @a values in order, as the ORB that @a orb
-/// describes opens them: whether a factory it loads takes each, whether
-/// its address is one of this host's (a name is looked up, waiting at most
-/// @a timeout) and whether each port other than 0 can be bound while the
-/// endpoints before it are held. One finding an endpoint; every socket is
+/// Probes the endpoints of @a d in order, as its ORB opens them, but for
+/// those @a failed marks (the static rules' to report) and protocols the
+/// probe does not judge: whether each address is one of this host's (a
+/// name is looked up, waiting at most @a timeout) and whether a port of it
+/// (of its span, with portspan) other than 0 can be bound while the
+/// endpoints before it are held. One finding an address; every socket is
 /// closed again before this returns.
-std::vector<ProbeFinding> probe_endpoints (const std::vector<std::string> &values,
-                                           const OrbStart &orb, const ACE_Time_Value &timeout);
+std::vector<Finding> probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
+                                      const ACE_Time_Value &timeout);
 
 #endif

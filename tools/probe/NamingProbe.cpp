@@ -87,23 +87,23 @@ namespace
   class Prober
   {
   public:
-    Prober (const OrbStart &orb, const ACE_Time_Value &timeout) : orb_ (orb), timeout_ (timeout)
+    Prober (const Deployment &orb, const ACE_Time_Value &timeout) : orb_ (orb), timeout_ (timeout)
     {
     }
 
-    ProbeFinding run (const std::string &reference)
+    Finding run (const std::string &reference)
     {
       Corbaloc loc;
       std::string why;
       if (!parse_corbaloc (reference, loc, why))
         {
-          found_.subject = "NameService " + reference;
+          found_.file = "NameService " + reference;
           return finish (false, "bad-reference", "cannot be probed: " + why);
         }
       CorbalocAddress const &first = loc.addresses.front ();
-      found_.subject = "NameService at " + with_port (first.host, first.port);
+      found_.file = "NameService at " + with_port (first.host, first.port);
       if (first.default_port)
-        found_.subject += " (no port given: the corbaloc default)";
+        found_.file += " (no port given: the corbaloc default)";
       found_.port = first.port;
       std::vector<Target> targets;
       for (auto const &a : loc.addresses)
@@ -136,17 +136,17 @@ namespace
     }
 
   private:
-    ProbeFinding finish (bool ok, const std::string &result, const std::string &text)
+    Finding finish (bool ok, const std::string &result, const std::string &text)
     {
-      found_.ok = ok;
-      found_.result = result;
-      found_.text = text;
+      found_.severity = ok ? Severity::ok : Severity::error;
+      found_.code = result;
+      found_.message = text;
       return found_;
     }
 
     // Tries @a targets in order as the ORB does, the next only when the
     // last could not be connected to. @a path is how the chain got here.
-    ProbeFinding follow (const std::vector<Target> &targets, const std::string &path)
+    Finding follow (const std::vector<Target> &targets, const std::string &path)
     {
       std::string tried, last_text;
       size_t unreached = 0;
@@ -208,7 +208,7 @@ namespace
         }
     }
 
-    ProbeFinding forwarded (const Hop &hop, const std::string &path)
+    Finding forwarded (const Hop &hop, const std::string &path)
     {
       giop::Ior const &ior = hop.forward;
       std::string const step = path.empty () ? "answered: forwarded" : path + ", then forwarded";
@@ -457,9 +457,9 @@ namespace
         }
     }
 
-    OrbStart const &orb_;
+    Deployment const &orb_;
     ACE_Time_Value const timeout_;
-    ProbeFinding found_;
+    Finding found_;
     std::set<Target> visited_;
     size_t forwards_ = 0;
   };
@@ -578,8 +578,8 @@ parse_corbaloc (const std::string &reference, Corbaloc &corbaloc, std::string &w
   return true;
 }
 
-ProbeFinding
-probe_naming_service (const std::string &reference, const OrbStart &orb,
+Finding
+probe_naming_service (const std::string &reference, const Deployment &orb,
                       const ACE_Time_Value &timeout)
 {
   return Prober (orb, timeout).run (reference);

@@ -11,8 +11,8 @@
 #include "ace/Time_Value.h"
 
 #include "AddressText.h"
-#include "OrbStart.h"
-#include "ProbeFinding.h"
+#include "Deployment.h"
+#include "Finding.h"
 
 /// One address of a corbaloc reference, as TAO reads it.
 struct CorbalocAddress
@@ -44,7 +44,7 @@ bool parse_corbaloc (const std::string &reference, Corbaloc &corbaloc, std::stri
 /// reference's own security component say, to each server a forward names,
 /// each connection bounded by @a timeout. ok only when the object the
 /// server will call answers that it is there.
-ProbeFinding probe_naming_service (const std::string &reference, const OrbStart &orb,
+Finding probe_naming_service (const std::string &reference, const Deployment &orb,
                                    const ACE_Time_Value &timeout);
 
 #endif

@@ -5,7 +5,7 @@
 #include "EndpointProbe.h"
 #include "JsonText.h"
 #include "NamingProbe.h"
-#include "OrbStart.h"
+#include "SettingsCheck.h"
 #include "PrintableText.h"
 
 bool
@@ -30,51 +30,52 @@ parse_timeout (const std::string &text, ACE_Time_Value &timeout)
 }
 
 int
-run_probes (const std::vector<std::string> &vector, const ACE_Time_Value &timeout, bool json,
-            std::ostream &out)
+run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json, std::ostream &out,
+            std::ostream &err)
 {
 #if !defined (ACE_WIN32)
   // A peer that closes while the request is sent must not end the tool.
   ACE_Sig_Action no_sigpipe (reinterpret_cast<ACE_SignalHandler> (SIG_IGN));
   no_sigpipe.register_action (SIGPIPE, 0);
 #endif
-  OrbStart const orb = read_orb_start (vector);
-  std::vector<ProbeFinding> found = orb.failures;
-  // The ORB resolves the first; a second is among the failures.
-  if (!orb.naming_refs.empty ())
-    found.push_back (probe_naming_service (orb.naming_refs.front (), orb, timeout));
+  // The static rules first, the same --check runs: each of their errors
+  // fails the probe.
+  std::vector<bool> failed;
+  std::vector<Finding> found = check_deployment (d, false, &failed);
+  std::string const reference = d.naming_reference ();
+  if (!reference.empty ())
+    found.push_back (probe_naming_service (reference, d, timeout));
   else
-    {
-      ProbeFinding none;
-      none.subject = "NameService";
-      none.result = "no-reference";
-      none.text = "the vector gives no -ORBInitRef NameService: the ORB looks for one by "
-                  "multicast, which the probe does not judge";
-      found.push_back (none);
-    }
-  for (auto &f : probe_endpoints (orb.endpoints, orb, timeout))
+    found.push_back (finding ("NameService", 0, Severity::warning, "no-reference",
+                              "the vector gives no -ORBInitRef NameService: the ORB looks for "
+                              "one by multicast, which the probe does not judge",
+                              "give the Naming Service's host and port in the settings"));
+  for (auto &f : probe_endpoints (d, failed, timeout))
     found.push_back (f);
 
-  bool all_ok = true;
   if (json)
     out << "[";
   for (size_t i = 0; i < found.size (); ++i)
     {
-      ProbeFinding const &f = found[i];
-      all_ok = all_ok && f.ok;
-      // Subjects and findings hold text from files and peers.
-      std::string const subject = printable (f.subject), text = printable (f.text);
+      Finding const &f = found[i];
       if (!json)
         {
-          out << subject << ": " << text << '\n';
+          out << finding_line (f) << '\n';
           continue;
         }
-      out << (i ? ",\n " : "\n ") << "{\"probe\": " << json_string (subject)
-          << ", \"ok\": " << (f.ok ? "true" : "false") << ", \"result\": "
-          << json_string (f.result) << ", \"address\": " << json_string (printable (f.address))
-          << ", \"port\": " << f.port << ", \"finding\": " << json_string (text) << "}";
+      // Subjects and findings hold text from files and peers.
+      out << (i ? ",\n " : "\n ") << "{\"probe\": " << json_string (printable (f.file))
+          << ", \"line\": " << f.line << ", \"ok\": " << (f.ok () ? "true" : "false")
+          << ", \"severity\": \"" << severity_name (f.severity) << "\", \"result\": "
+          << json_string (f.code) << ", \"address\": " << json_string (printable (f.address))
+          << ", \"port\": " << f.port << ", \"finding\": " << json_string (printable (f.message))
+          << ", \"fix\": " << json_string (printable (f.fix)) << "}";
     }
   if (json)
     out << (found.empty () ? "]\n" : "\n]\n");
-  return all_ok ? 0 : 1;
+  out.flush ();
+  std::string const counted = summary (found);
+  if (!counted.empty ())
+    err << counted << '\n';
+  return any_error (found) ? 1 : 0;
 }

@@ -10,6 +10,8 @@
 
 #include "ace/Time_Value.h"
 
+#include "Deployment.h"
+
 /// The default time each probe may take.
 const ACE_Time_Value default_probe_timeout (2);
 
@@ -17,11 +19,14 @@ const ACE_Time_Value default_probe_timeout (2);
 /// ("2", "0.5"). Returns false for anything else.
 bool parse_timeout (const std::string &text, ACE_Time_Value &timeout);
 
-/// Probes the Naming Service of every -ORBInitRef and every -ORBEndpoint of
-/// @a vector, in its order, each within @a timeout, and writes one line per
-/// probe to @a out ("SUBJECT: FINDING"), or with @a json a JSON array of
-/// the findings. Returns 0 when every probe succeeded, else 1.
-int run_probes (const std::vector<std::string> &vector, const ACE_Time_Value &timeout,
-                bool json, std::ostream &out);
+/// Runs the static rules of --check on @a d, then probes the Naming
+/// Service of its first -ORBInitRef NameService and every listen endpoint
+/// those rules did not reject, in the vector's order, each within
+/// @a timeout. Writes one line per finding to @a out ("SUBJECT: ok|
+/// warning|error: ..."), or with @a json a JSON array of them, and the
+/// summary line "N errors, M warnings" to @a err. Returns 0 when no finding
+/// is an error, else 1.
+int run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json,
+                std::ostream &out, std::ostream &err);
 
 #endif

@@ -5,14 +5,23 @@
 
 #if defined(ZOLM_HAVE_TLS)
 
+#include <algorithm>
+#include <initializer_list>
+
+#include <openssl/ssl.h>
+
 #include "PrintableText.h"
 #include "TlsTransport.h"
 
 namespace
 {
-  bool contains (const std::string &text, const char *part)
+  // OpenSSL's reason codes, not its words: they stay when its text changes.
+  bool any (const TlsHandshake &h, std::initializer_list<int> codes)
   {
-    return text.find (part) != std::string::npos;
+    for (int code : codes)
+      if (std::find (h.reasons.begin (), h.reasons.end (), code) != h.reasons.end ())
+        return true;
+    return false;
   }
 
   std::string handshake_text (const TlsHandshake &h, const SsliopOptions &o)
@@ -35,31 +44,33 @@ namespace
   std::string handshake_failure (const TlsHandshake &h, const SsliopOptions &o)
   {
     std::string const &f = h.failure;
-    if (contains (f, "wrong version number") || contains (f, "packet length too long")
-        || contains (f, "record layer failure") || contains (f, "unknown protocol"))
+    if (any (h, { SSL_R_WRONG_VERSION_NUMBER, SSL_R_PACKET_LENGTH_TOO_LONG,
+                  SSL_R_UNKNOWN_PROTOCOL, SSL_R_HTTP_REQUEST }))
       return "connected, but the peer does not speak TLS (OpenSSL: " + f
              + "); is this the plain IIOP port instead of the SSL port?";
-    if (contains (f, "unexpected eof"))
+    if (any (h, { SSL_R_UNEXPECTED_EOF_WHILE_READING }))
       return "connected, but the peer closed the connection during the TLS handshake (OpenSSL: "
              + f + "): not a TLS server; is this the plain IIOP port instead of the SSL port?";
-    if (contains (f, "certificate verify failed"))
+    if (any (h, { SSL_R_CERTIFICATE_VERIFY_FAILED }))
       return "the TLS handshake failed: the Naming Service's certificate does not verify ("
              + h.verify_problem + ") against "
              + (h.ca_given ? "the CAs of -SSLCAfile/-SSLCApath" : "the system's CAs (no -SSLCAfile given)")
              + ", and -SSLAuthenticate " + printable (o.authenticate)
              + " makes the ORB refuse it; give the CA that signed its certificate";
-    if (contains (f, "certificate required")
-        || (o.certificate.empty () && contains (f, "alert handshake failure")))
+    if (any (h, { SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED })
+        || (o.certificate.empty () && any (h, { SSL_R_SSLV3_ALERT_HANDSHAKE_FAILURE })))
       return "the TLS handshake failed: the Naming Service asks for a client certificate (OpenSSL: "
              + f + ") and the SSLIOP factory gives "
              + (o.certificate.empty () ? "none; add -SSLCertificate and -SSLPrivateKey"
                                        : "one it does not accept; use a certificate signed by a CA it trusts");
-    if (contains (f, "alert unknown ca") || contains (f, "alert bad certificate")
-        || contains (f, "alert certificate"))
+    if (any (h, { SSL_R_TLSV1_ALERT_UNKNOWN_CA, SSL_R_SSLV3_ALERT_BAD_CERTIFICATE,
+                  SSL_R_SSLV3_ALERT_CERTIFICATE_EXPIRED, SSL_R_SSLV3_ALERT_CERTIFICATE_REVOKED,
+                  SSL_R_SSLV3_ALERT_CERTIFICATE_UNKNOWN,
+                  SSL_R_SSLV3_ALERT_UNSUPPORTED_CERTIFICATE }))
       return "the TLS handshake failed: the Naming Service refuses the deployment's certificate "
              "(OpenSSL: " + f + "); use a certificate signed by a CA it trusts";
-    if (contains (f, "no shared cipher") || contains (f, "no ciphers available")
-        || contains (f, "alert handshake failure"))
+    if (any (h, { SSL_R_NO_SHARED_CIPHER, SSL_R_NO_CIPHERS_AVAILABLE,
+                  SSL_R_SSLV3_ALERT_HANDSHAKE_FAILURE }))
       return "the TLS handshake failed: no cipher both sides accept (OpenSSL: " + f
              + "); check -SSLCipherList on both sides";
     return "the TLS handshake failed (OpenSSL: " + f + ")";

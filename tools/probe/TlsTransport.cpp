@@ -1,5 +1,6 @@
 #include "TlsTransport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,7 @@
 #include <openssl/x509v3.h>
 
 #include "Certificate.h"
+#include "InputFile.h"
 #endif
 
 #include "PrintableText.h"
@@ -89,17 +91,23 @@ struct TlsTransport::Impl
   // certificate only then.
   std::string failed_after_handshake () const
   {
-    std::string const reasons = openssl_reasons ();
+    std::vector<int> codes;
+    std::string const reasons = openssl_reasons (&codes);
     if (reasons.empty () && certificate_asked)
       return no_certificate + " (it closed the connection)";
     if (reasons.empty ())
       return std::string ();
     std::string why = "TLS: " + reasons;
-    if (reasons.find ("certificate required") != std::string::npos)
+    auto const has = [&codes] (int code) {
+      return std::find (codes.begin (), codes.end (), code) != codes.end ();
+    };
+    if (has (SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED))
       why += has_certificate ? "; the Naming Service asks for a client certificate and refuses "
                                "the deployment's"
                              : "; " + no_certificate;
-    else if (reasons.find ("alert") != std::string::npos)
+    // Alerts from the peer are the reasons from SSL_AD_REASON_OFFSET on.
+    else if (std::any_of (codes.begin (), codes.end (),
+                          [] (int code) { return code >= SSL_AD_REASON_OFFSET; }))
       why += "; the Naming Service refused the connection after the handshake";
     return why;
   }
@@ -147,6 +155,22 @@ TlsTransport::TlsTransport (const SsliopOptions &o, std::string &why) : impl_ (n
     {
       why = "OpenSSL knows no cipher of -SSLCipherList \"" + printable (o.cipher_list) + "\"";
       return;
+    }
+  // ACE's context opens the files by their paths: a FIFO would hold the
+  // probe until something writes it, and take what the server is to read.
+  for (auto const &file : { std::make_pair ("-SSLCertificate", &o.certificate),
+                            std::make_pair ("-SSLPrivateKey", &o.key),
+                            std::make_pair ("-SSLCAfile", &o.ca_file) })
+    {
+      int error = 0;
+      File_Kind const kind = file.second->empty () ? File_Kind::REGULAR
+                                                    : file_kind (*file.second, error);
+      if (kind != File_Kind::REGULAR && kind != File_Kind::MISSING)
+        {
+          why = std::string (file.first) + " \"" + printable (*file.second) + "\" is "
+                + kind_name (kind) + ", not a regular file: not read";
+          return;
+        }
     }
   if (!o.ca_file.empty () || !o.ca_path.empty ())
     {
@@ -235,7 +259,7 @@ TlsTransport::connect (const ACE_INET_Addr &peer, const ACE_Time_Value &deadline
           continue;
         }
       int const e = ::SSL_get_error (s.ssl (), r);
-      report.failure = openssl_reasons ();
+      report.failure = openssl_reasons (&report.reasons);
       report.peer_closed = report.failure.empty () && (e == SSL_ERROR_SYSCALL || e == SSL_ERROR_ZERO_RETURN);
       long const v = ::SSL_get_verify_result (s.ssl ());
       if (v != X509_V_OK)
@@ -245,14 +269,13 @@ TlsTransport::connect (const ACE_INET_Addr &peer, const ACE_Time_Value &deadline
   report.completed = true;
   report.version = ::SSL_get_version (s.ssl ());
   report.cipher = ::SSL_get_cipher_name (s.ssl ());
-  if (X509 *cert = ::SSL_get1_peer_certificate (s.ssl ()))
+  if (Owned_X509 const cert{ ::SSL_get1_peer_certificate (s.ssl ()) })
     {
-      CertificateFacts const facts = certificate_facts (cert);
+      CertificateFacts const facts = certificate_facts (cert.get ());
       report.subject = facts.subject;
       report.issuer = facts.issuer;
       report.not_after = facts.not_after;
       report.expired = facts.expired;
-      ::X509_free (cert);
     }
   long const v = ::SSL_get_verify_result (s.ssl ());
   report.verified = v == X509_V_OK;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ace/INET_Addr.h"
 #include "ace/Time_Value.h"
@@ -25,7 +26,8 @@ struct TlsHandshake
   bool completed = false;     ///< the handshake finished
   bool timed_out = false;     ///< the deadline passed during it
   bool peer_closed = false;   ///< the peer closed without a TLS answer
-  std::string failure;        ///< OpenSSL's reason when it failed
+  std::string failure;        ///< OpenSSL's reason when it failed, in words
+  std::vector<int> reasons;   ///< its reason codes (SSL_R_*), which the probe judges by
   std::string version;        ///< "TLSv1.3"
   std::string cipher;
   std::string subject, issuer; ///< of the server's certificate

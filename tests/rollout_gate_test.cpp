@@ -1,0 +1,231 @@
+// The roll-out gate: deployments whose ORB fails for a reason in their
+// files are --check errors, and every --check error fails --probe. Each
+// case was run by hand against a real TAO 2.2.2 ORB (ORB_init on the
+// vector, the endpoints opened, a bind in the Naming Service).
+#include <regex>
+#include <set>
+
+#include "PortPrivilege.h"
+#include "ToolRun.h"
+
+using namespace zolm_test;
+
+namespace
+{
+  const char naming[] = "[NameService]\nhostname=127.0.0.1\nport=22809\n";
+  const char listening[] = "[NameService]\nhostname=127.0.0.1\nport=22809\nListenIpAddrs=127.0.0.1\n";
+  const char secure[] = "[NameService]\nhostname=127.0.0.1\nport=22809\nListenIpAddrs=127.0.0.1\n"
+                        "ssl=enable\nsslport=22810\n";
+
+  const char half_secure[] =
+    "dynamic SSLIOP_Factory Service_Object * TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
+    "\"-SSLNoProtection\"\nstatic Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n";
+
+  struct GateCase
+  {
+    const char *name;
+    std::string settings;
+    Strings args;
+    std::set<std::string> codes; // "error:CODE", "warning:CODE"; empty: none
+  };
+
+  void PrintTo (const GateCase &c, std::ostream *os) { *os << c.name; }
+
+  std::string with (const char *base, const std::string &orb) { return base + ("[ORB]\n" + orb + "\n"); }
+
+  const GateCase gate_cases[] = {
+    { "working", listening, { "-p", "23200" }, {} },
+    { "svc_conf_without_its_file", with (listening, "orbext=-ORBNodelay 1 -ORBSvcConf"),
+      { "-p", "23201" }, { "error:missing-value" } },
+    { "svc_conf_directive_without_its_directive", with (listening, "orbext=-ORBSvcConfDirective"),
+      { "-p", "23202" }, { "error:missing-value" } },
+    { "quote_that_cuts_the_value", with (listening, "orbext=-ORBSvcConf \"svc.conf"),
+      { "-p", "23203" }, { "error:unmatched-quote" } },
+    { "addresses_separated_by_semicolon",
+      std::string (naming) + "ListenIpAddrs=127.0.0.1;127.0.0.2\n", { "-p", "23204" },
+      { "error:bad-separator" } },
+    { "mistyped_listen_option",
+      with (listening, "orbext=-ORBListenEndpoint iiop://127.0.0.1:23206"), { "-p", "23205" },
+      { "error:unknown-option" } },
+    { "svc_conf_in_orbext_missing", with (listening, "orbext=-ORBSvcConf /nonexistent/x.conf"),
+      { "-p", "23207" }, { "error:missing-file" } },
+    { "orbext_endpoint_equal_to_the_settings",
+      with (listening, "orbext=-ORBEndpoint iiop://127.0.0.1:23208"), { "-p", "23208" },
+      { "error:duplicate-endpoint" } },
+    { "every_address_and_one_on_the_same_port",
+      std::string (naming) + "ListenAllIp=enable\n[ORB]\norbext=-ORBEndpoint iiop://127.0.0.1:23226\n",
+      { "-p", "23226" }, { "error:duplicate-endpoint" } },
+    { "ssl_port_equal_to_the_port", secure,
+      { "-p", "23209", "--ssl-port", "23209", "-s", "half.conf" }, { "error:same-ports" } },
+    { "iiop_factory_beside_ssliop", secure,
+      { "-p", "23210", "--ssl-port", "23211", "-s", "both.conf" }, { "error:two-factories" } },
+    { "ssliop_loaded_but_not_a_protocol", secure,
+      { "-p", "23212", "--ssl-port", "23213", "-s", "dynamic_only.conf" },
+      { "error:ssliop-not-used" } },
+    { "no_protection_in_another_letter_case", secure,
+      { "-p", "23230", "--ssl-port", "23231", "-s", "lower_case.conf" },
+      { "error:no-protection-case" } },
+    // The library finds the text in a comment; the ORB requires protection.
+    { "no_protection_only_in_a_comment", secure,
+      { "-p", "23232", "--ssl-port", "23233", "-s", "comment.conf" },
+      { "error:no-protection-misread" } },
+    { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
+    { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
+      {}, { "error:unknown-key" } },
+    { "port_span_with_its_first_port_taken",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23000/portspan=3"), {}, {} },
+    { "endpoint_option_unknown", with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23217/foo=1"),
+      {}, { "error:unknown-endpoint-option" } },
+    { "port_span_zero", with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23217/portspan=0"),
+      {}, { "error:bad-endpoint" } },
+    { "empty_endpoint_after_semicolon",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23222;"), {}, { "error:bad-endpoint" } },
+    { "protocol_no_factory_serves", with (naming, "orbext=-ORBEndpoint uiop:///tmp/zolm-x"), {},
+      { "error:unknown-protocol" } },
+    { "value_missing_before_an_option",
+      with (listening, "orbext=-ORBNodelay -ORBDottedDecimalAddresses 1"), { "-p", "23218" },
+      { "error:missing-value" } },
+    // The service configurator takes these out first: the ORB never sees
+    // them beside the next option.
+    { "debug_level_without_its_value", with (listening, "orbext=-ORBDebugLevel -ORBKeepalive 1"),
+      { "-p", "23219" }, { "warning:missing-value" } },
+    { "value_missing_before_svc_conf", with (listening, "orbext=-ORBNodelay -ORBSvcConf svc.conf"),
+      { "-p", "23228" }, { "warning:missing-value", "warning:relative-path" } },
+    { "value_missing_at_the_end", with (listening, "orbext=-ORBNodelay"), { "-p", "23229" },
+      { "warning:missing-value" } },
+    { "second_naming_reference",
+      with (listening, "orbext=-ORBInitRef NameService=corbaloc:iiop:127.0.0.1:22809/NameService"),
+      { "-p", "23220" }, { "error:duplicate-initref" } },
+    { "initial_reference_without_its_equals", with (listening, "orbext=-ORBInitRef Foo"),
+      { "-p", "23301" }, { "error:bad-initref" } },
+    // SSLIOP's ORB initializer registers once: the library's file named again.
+    { "ssliop_loaded_twice", with (secure, "orbext=-ORBSvcConf {dir}/half.conf"),
+      { "-p", "23303", "--ssl-port", "23304", "-s", "half.conf" },
+      { "error:ssliop-loaded-twice" } },
+    // localhost is 127.0.0.1, which the settings already listen on.
+    { "a_name_for_an_address_already_listened_on",
+      with (listening, "orbext=-ORBEndpoint iiop://localhost:23307"), { "-p", "23307" },
+      { "error:duplicate-endpoint" } },
+    // Directives on the command line load services as a file's do.
+    { "ssliop_loaded_by_directives",
+      with (naming, "orbext=-ORBSvcConfDirective \"dynamic SSLIOP_Factory Service_Object * "
+                    "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \\\"-SSLNoProtection\\\"\" "
+                    "-ORBSvcConfDirective \"static Resource_Factory "
+                    "\\\"-ORBProtocolFactory SSLIOP_Factory\\\"\" "
+                    "-ORBEndpoint iiop://127.0.0.1:23500/ssl_port=23501"),
+      {}, {} },
+    { "another_initial_reference",
+      with (listening, "orbext=-ORBInitRef Foo=corbaloc:iiop:127.0.0.1:22809/Foo"),
+      { "-p", "23221" }, {} },
+    { "address_list_version_and_ior_host",
+      with (naming, "orbext=-ORBEndpoint iiop://1.2@127.0.0.1:23222,127.0.0.2:23223"
+                    "/hostname_in_ior=127.0.0.1"),
+      {}, {} },
+    { "braced_variable_left_as_written",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23224 -ORBDottedDecimalAddresses ${X}"),
+      {}, { "warning:environment-substitution" } },
+  };
+
+  std::set<std::string> codes_of (const std::string &json)
+  {
+    static const std::regex finding ("\"severity\": \"(\\w+)\", \"code\": \"([\\w-]+)\"");
+    std::set<std::string> out;
+    for (std::sregex_iterator at (json.begin (), json.end (), finding), end; at != end; ++at)
+      out.insert ((*at)[1].str () + ":" + (*at)[2].str ());
+    return out;
+  }
+}
+
+class RolloutGate : public ::testing::TestWithParam<GateCase>
+{
+protected:
+  RolloutGate ()
+    : env_ ({ { "ZOLM_ROOT", dir_.path () },
+              { "ZOLM_CONFIG_PATH", dir_.path () },
+              { "ZOLM_TAO_DEBUG_QELD", std::nullopt } })
+  {
+    dir_.write ("svc.conf", "# plain\n");
+    dir_.write ("half.conf", half_secure);
+    dir_.write ("both.conf",
+                "dynamic SSLIOP_Factory Service_Object * "
+                "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"
+                "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory "
+                "-ORBProtocolFactory IIOP_Factory\"\n");
+    dir_.write ("dynamic_only.conf",
+                "dynamic SSLIOP_Factory Service_Object * "
+                "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n");
+    dir_.write ("comment.conf",
+                "dynamic SSLIOP_Factory Service_Object * "
+                "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLAuthenticate NONE\"\n"
+                "# without -SSLNoProtection: fully secure\n"
+                "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
+    dir_.write ("lower_case.conf",
+                "dynamic SSLIOP_Factory Service_Object * "
+                "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-sslnoprotection\"\n"
+                "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
+  }
+
+  ToolRun run (const Strings &mode, const GateCase &c)
+  {
+    Strings args = mode;
+    std::string settings = c.settings;
+    for (size_t at; (at = settings.find ("{dir}")) != std::string::npos;)
+      settings.replace (at, 5, dir_.path ());
+    args.insert (args.end (), { "-c", dir_.write ("tao.cfg", settings) });
+    args.insert (args.end (), c.args.begin (), c.args.end ());
+    return run_program (Launch{ ZOLM_TOOL_PATH, args, {} });
+  }
+
+  TempDir dir_;
+  Environment env_;
+};
+
+TEST_P (RolloutGate, ChecksWhatTheOrbWillMeetAndTheProbeFailsOnEveryError)
+{
+  GateCase const &c = GetParam ();
+  ToolRun const check = run ({ "--check", "--json" }, c);
+  EXPECT_EQ (codes_of (check.out), c.codes) << check.out;
+  bool const error = std::any_of (c.codes.begin (), c.codes.end (), [] (const std::string &code) {
+    return code.compare (0, 6, "error:") == 0;
+  });
+  EXPECT_EQ (check.status, error ? 1 : 0) << check.out;
+  if (!error)
+    return;
+  // The same static findings open the probe's, and fail it.
+  ToolRun const probe = run ({ "--probe", "--json", "--timeout", "0.2" }, c);
+  EXPECT_EQ (probe.status, 1) << probe.out;
+  for (auto const &code : c.codes)
+    EXPECT_NE (probe.out.find ("\"result\": \"" + code.substr (code.find (':') + 1) + "\""),
+               std::string::npos)
+      << code << " in " << probe.out;
+}
+
+INSTANTIATE_TEST_SUITE_P (Deployments, RolloutGate, ::testing::ValuesIn (gate_cases),
+                          case_name<GateCase>);
+
+// Below the system's unprivileged start only root, or a process with
+// CAP_NET_BIND_SERVICE, may listen: the check judges the user running it.
+TEST_F (RolloutGate, PortBelowTheUnprivilegedStartIsAnErrorForThisUser)
+{
+  unsigned const start = first_unprivileged_port ();
+  GateCase const c{ "privileged", listening, { "-p", "80" }, {} };
+  ToolRun const check = run ({ "--check", "--json" }, c);
+  if (start == 0 || start <= 80)
+    EXPECT_EQ (codes_of (check.out), std::set<std::string> ()) << check.out;
+  else
+    EXPECT_EQ (codes_of (check.out), std::set<std::string>{ "error:privileged-port" })
+      << check.out;
+}
+
+// The line an administrator reads: where, what, and the nearest option.
+TEST_F (RolloutGate, NamesTheOptionAMistypedOneWasMeantToBe)
+{
+  GateCase const c{ "typo", with (listening, "orbext=-ORBListenEndpoint iiop://127.0.0.1:23206"),
+                    { "-p", "23205" }, {} };
+  ToolRun const check = run ({ "--check" }, c);
+  EXPECT_EQ (check.out, dir_.path () + "/tao.cfg:6: error: \"-ORBListenEndpoint\" is not an "
+                                       "option of the ORB: ORB_init fails (BAD_PARAM minor 11, "
+                                       "unknown \"-ORB\" option); did you mean "
+                                       "-ORBListenEndpoints?\n");
+  EXPECT_EQ (check.err, "1 error, 0 warnings\n");
+}

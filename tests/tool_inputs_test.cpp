@@ -1,0 +1,318 @@
+// zolm-tao-args's inputs as administrators give them: a settings file on
+// standard input or through a pipe, and files that are no regular files
+// (FIFOs, sockets, devices, directories, huge files) where the deployment
+// names a file; relative credentials found from the server's directory.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#if !defined(_WIN32)
+#  include <fcntl.h>
+#  include <sys/socket.h>
+#  include <sys/stat.h>
+#  include <sys/un.h>
+#  include <unistd.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "ToolRun.h"
+
+using namespace zolm_test;
+
+namespace
+{
+  ToolRun run_tool (const Strings &args, const Environment::Values &env = {},
+                    const std::string &input = std::string ())
+  {
+    Launch launch{ ZOLM_TOOL_PATH, args, env };
+    launch.input = input;
+    return run_program (launch);
+  }
+
+  bool holds (const std::string &text, const std::string &part)
+  {
+    return text.find (part) != std::string::npos;
+  }
+
+  const char good_settings[] = "[NameService]\nhostname=ns\nport=900\n";
+  // A port out of range on line 3: one error there.
+  const char bad_settings[] = "[NameService]\nhostname=ns\nport=70000\n";
+
+#if !defined(_WIN32)
+  /// A FIFO at @a path whose writer gives @a text once, when the tool opens
+  /// it; gives up after a few seconds if nobody does, so a test that goes
+  /// wrong fails instead of hanging.
+  class FifoWriter
+  {
+  public:
+    FifoWriter (const std::string &path, const std::string &text) : path_ (path)
+    {
+      ::mkfifo (path.c_str (), 0600);
+      thread_ = std::thread ([this, text] {
+        auto const end = std::chrono::steady_clock::now () + std::chrono::seconds (20);
+        int fd = -1;
+        // Opening for writing without waiting fails until a reader is there.
+        while ((fd = ::open (path_.c_str (), O_WRONLY | O_NONBLOCK)) < 0
+               && std::chrono::steady_clock::now () < end)
+          std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        if (fd < 0)
+          return;
+        ::fcntl (fd, F_SETFL, 0);
+        opened_ = true;
+        if (::write (fd, text.data (), text.size ()) < 0)
+          opened_ = false;
+        ::close (fd);
+      });
+    }
+    ~FifoWriter () { thread_.join (); }
+    bool opened ()
+    {
+      thread_.join ();
+      thread_ = std::thread ([] {});
+      return opened_;
+    }
+
+  private:
+    std::string path_;
+    std::thread thread_;
+    bool opened_ = false;
+  };
+
+  /// A listening UNIX socket at @a path, for the time of a test.
+  class SocketFile
+  {
+  public:
+    explicit SocketFile (const std::string &path) : fd_ (::socket (AF_UNIX, SOCK_STREAM, 0))
+    {
+      sockaddr_un a = {};
+      a.sun_family = AF_UNIX;
+      path.copy (a.sun_path, sizeof a.sun_path - 1);
+      ::bind (fd_, reinterpret_cast<sockaddr *> (&a), sizeof a);
+      ::listen (fd_, 1);
+    }
+    ~SocketFile () { ::close (fd_); }
+
+  private:
+    int fd_;
+  };
+#endif
+
+  class ToolInputs : public ::testing::Test
+  {
+  protected:
+    Environment::Values env () const
+    {
+      return { { "ZOLM_ROOT", dir_.path () }, { "ZOLM_CONFIG_PATH", dir_.path () },
+               { "ZOLM_TAO_DEBUG_QELD", std::nullopt } };
+    }
+    TempDir dir_;
+  };
+}
+
+// The vector, the checks and the hint all see the bytes read once: a pipe
+// gives its bytes only once.
+TEST_F (ToolInputs, SettingsFromStandardInputAreReadOnceForEveryMode)
+{
+  dir_.write ("svc.conf", "");
+  std::string const file = dir_.write ("tao.cfg", good_settings);
+  ToolRun const from_file = run_tool ({ "--json", "-c", file, "-p", "9100" }, env ());
+  ASSERT_EQ (from_file.status, 0) << from_file.err;
+  ASSERT_TRUE (holds (from_file.out, "corbaloc:iiop:ns:900/NameService")) << from_file.out;
+
+  struct Case
+  {
+    const char *name;
+    Strings args;
+    const char *settings;
+    int status;
+    std::string out_has, err_has;
+  };
+  Case const cases[] = {
+    { "json", { "--json", "-c", "-", "-p", "9100" }, good_settings, 0, from_file.out, "" },
+    { "line", { "--line", "-c", "-" }, good_settings, 0, "corbaloc:iiop:ns:900/NameService", "" },
+    { "check_clean", { "--check", "-c", "-" }, good_settings, 0, "", "" },
+    { "check_names_standard_input", { "--check", "-c", "-" }, bad_settings, 1,
+      "standard input:3: error:", "1 error" },
+    { "hint_sees_the_error", { "-c", "-" }, bad_settings, 0, "corbaloc:iiop:ns:70000",
+      "1 error in the settings" },
+    { "explain_names_it_once", { "--explain", "-c", "-" }, good_settings, 0,
+      "Settings file: standard input\n", "" },
+    { "empty_input_holds_no_settings", { "--check", "-c", "-" }, "", 1,
+      "standard input: error: holds no settings", "" },
+  };
+  for (auto const &c : cases)
+    {
+      ToolRun const r = run_tool (c.args, env (), c.settings);
+      EXPECT_EQ (r.status, c.status) << c.name << "\n" << r.out << r.err;
+      EXPECT_TRUE (holds (r.out, c.out_has)) << c.name << "\n" << r.out;
+      EXPECT_TRUE (holds (r.err, c.err_has)) << c.name << "\n" << r.err;
+    }
+}
+
+#if !defined(_WIN32)
+TEST_F (ToolInputs, SettingsThroughAFifoAreReadToTheirEnd)
+{
+  dir_.write ("svc.conf", "");
+  struct Case
+  {
+    const char *name;
+    Strings mode;
+    const char *settings;
+    int status;
+    std::string out_has;
+  };
+  Case const cases[] = {
+    { "json", { "--json", "-p", "9100" }, good_settings, 0, "corbaloc:iiop:ns:900/NameService" },
+    { "check", { "--check" }, bad_settings, 1, ":3: error:" },
+  };
+  for (auto const &c : cases)
+    {
+      std::string const fifo = dir_.path () + "/" + c.name + ".fifo";
+      FifoWriter writer (fifo, c.settings);
+      Strings args = c.mode;
+      args.insert (args.end (), { "-c", fifo });
+      ToolRun const r = run_tool (args, env ());
+      EXPECT_TRUE (writer.opened ()) << c.name;
+      EXPECT_EQ (r.status, c.status) << c.name << "\n" << r.out << r.err;
+      EXPECT_TRUE (holds (r.out, c.out_has)) << c.name << "\n" << r.out;
+    }
+}
+
+TEST_F (ToolInputs, SettingsFileThatIsNoRegularFileIsSaidNotRead)
+{
+  ::mkdir ((dir_.path () + "/dir.cfg").c_str (), 0700);
+  SocketFile const socket (dir_.path () + "/socket.cfg");
+  std::string const big = dir_.write ("big.cfg", std::string (2 * 1024 * 1024, ';'));
+  struct Case
+  {
+    const char *name;
+    std::string path;
+    std::string says;
+  };
+  Case const cases[] = {
+    { "directory", dir_.path () + "/dir.cfg", "is a directory" },
+    { "device", "/dev/zero", "is a device, not a regular file" },
+    { "socket", dir_.path () + "/socket.cfg", "is a socket, not a regular file" },
+    { "too_large", big, "is larger than 1 MiB" },
+  };
+  for (auto const &c : cases)
+    {
+      ToolRun const r = run_tool ({ "--check", "-c", c.path }, env ());
+      EXPECT_EQ (r.status, 1) << c.name;
+      EXPECT_EQ (r.out.rfind (c.path + ": error: " + c.says, 0), 0u) << c.name << "\n" << r.out;
+    }
+}
+
+// The secure entry with a service configuration whose SSLIOP factory names
+// a certificate that is no regular file: a finding at the factory's line,
+// and the tool never waits on it.
+TEST_F (ToolInputs, CredentialThatIsNoRegularFileIsAFindingAtItsLine)
+{
+  std::string const settings =
+    dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\nssl=enable\nsslport=2810\n");
+  ::mkdir ((dir_.path () + "/dir.pem").c_str (), 0700);
+  ::mkfifo ((dir_.path () + "/fifo.pem").c_str (), 0600);
+  SocketFile const socket (dir_.path () + "/socket.pem");
+  dir_.write ("big.pem", std::string (5 * 1024 * 1024, 'A'));
+  struct Case
+  {
+    const char *name;
+    std::string certificate;
+    const char *severity;
+    const char *code;
+    std::string says;
+  };
+  Case const cases[] = {
+    { "fifo", dir_.path () + "/fifo.pem", "warning", "not-a-file", "is a FIFO (named pipe)" },
+    { "directory", dir_.path () + "/dir.pem", "error", "not-a-file", "is a directory" },
+    { "socket", dir_.path () + "/socket.pem", "error", "not-a-file", "is a socket" },
+    { "device", "/dev/zero", "error", "not-a-file", "is a device" },
+    { "too_large", dir_.path () + "/big.pem", "error", "too-large", "is larger than 4 MiB" },
+  };
+  for (auto const &c : cases)
+    {
+      std::string const svc = dir_.write (
+        std::string (c.name) + ".conf",
+        "# line 1\ndynamic SSLIOP_Factory Service_Object * "
+        "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLCertificate PEM:"
+          + c.certificate + "\"\n");
+      ToolRun const r = run_tool ({ "--check", "--json", "-c", settings, "--ssl-port", "9101", "-s",
+                                    std::string (c.name) + ".conf" },
+                                  env ());
+      EXPECT_EQ (r.status, 1) << c.name << "\n" << r.out << r.err; // no key: an error besides
+      std::string const head = "\"line\": 2, \"severity\": \"" + std::string (c.severity)
+                               + "\", \"code\": \"" + c.code + "\"";
+      EXPECT_TRUE (holds (r.out, head)) << c.name << "\n" << r.out;
+      EXPECT_TRUE (holds (r.out, c.says)) << c.name << "\n" << r.out;
+      // The probe does not wait on it either.
+      ToolRun const p = run_tool ({ "--probe", "--timeout", "0.2", "-c", settings, "--ssl-port",
+                                    "9101", "-s", std::string (c.name) + ".conf" },
+                                  env ());
+      EXPECT_EQ (p.status, 1) << c.name << "\n" << p.out << p.err;
+    }
+}
+
+TEST_F (ToolInputs, ServiceConfigurationThatIsAFifoIsNotWaitedOn)
+{
+  std::string const settings =
+    dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\nssl=enable\nsslport=2810\n");
+  ::mkfifo ((dir_.path () + "/svc_fifo.conf").c_str (), 0600);
+  for (Strings const &mode : { Strings{ "--check" }, Strings{} })
+    {
+      Strings args = mode;
+      args.insert (args.end (), { "-c", settings, "--ssl-port", "9101", "-s", "svc_fifo.conf" });
+      ToolRun const r = run_tool (args, env ());
+      EXPECT_EQ (r.status, 1) << r.out << r.err;
+      EXPECT_TRUE (holds (r.out + r.err, "svc_fifo.conf: error: the service configuration is a FIFO"))
+        << r.out << r.err;
+    }
+}
+
+// Relative credential paths are the server's: found from -C DIR.
+TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
+{
+  std::string const settings =
+    dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\nssl=enable\nsslport=2810\n");
+  dir_.write ("svc_ssl.conf", "dynamic SSLIOP_Factory Service_Object * "
+                              "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
+                              "\"-SSLCertificate PEM:cert.pem -SSLPrivateKey PEM:key.pem\"\n");
+  std::string const with_dir = dir_.path () + "/srv with blank";
+  ::mkdir (with_dir.c_str (), 0700);
+  ::mkdir ((with_dir + "/cert.pem").c_str (), 0700);
+  dir_.write ("srv with blank/key.pem", "not a key\n");
+  std::string const empty_dir = dir_.path () + "/empty";
+  ::mkdir (empty_dir.c_str (), 0700);
+  struct Case
+  {
+    const char *name;
+    Strings directory;
+    int status;
+    Strings found; // in the output, each
+  };
+  Case const cases[] = {
+    { "from_the_tools_directory", {}, 0,
+      { "warning: -SSLCertificate \"cert.pem\" is not found from this directory" } },
+    { "missing_in_the_servers", { "-C", empty_dir }, 1,
+      { "error: -SSLCertificate \"cert.pem\" is not found in the server's directory",
+        "error: -SSLPrivateKey \"key.pem\" is not found in the server's directory" } },
+    { "there_and_read", { "--directory", with_dir }, 1,
+      { "error: -SSLCertificate \"cert.pem\" is a directory",
+        "error: -SSLPrivateKey \"key.pem\": not a PEM private key" } },
+  };
+  for (auto const &c : cases)
+    {
+      Strings args = { "--check", "-c", settings, "--ssl-port", "9101", "-s", "svc_ssl.conf" };
+      args.insert (args.end (), c.directory.begin (), c.directory.end ());
+      ToolRun const r = run_tool (args, env ());
+      EXPECT_EQ (r.status, c.status) << c.name << "\n" << r.out << r.err;
+      for (auto const &f : c.found)
+        EXPECT_TRUE (holds (r.out, f)) << c.name << ": " << f << "\n" << r.out;
+    }
+  ToolRun const r = run_tool ({ "--check", "-C", dir_.path () + "/absent", "-c", settings }, env ());
+  EXPECT_EQ (r.status, 2);
+  EXPECT_TRUE (holds (r.err, "-C '" + dir_.path () + "/absent': No such file or directory"))
+    << r.err;
+}
+#endif

@@ -1,0 +1,418 @@
+#include "OrbStartChecks.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "ace/OS_NS_string.h"
+#include "ace/OS_NS_strings.h"
+
+#include "AddressText.h"
+#include "HostLookup.h"
+#include "LocalAddresses.h"
+#include "NearestName.h"
+#include "PortPrivilege.h"
+#include "SettingsTable.h"
+
+namespace
+{
+  bool is (const std::string &text, const char *name)
+  {
+    return ACE_OS::strcasecmp (text.c_str (), name) == 0;
+  }
+
+  bool loads (const Deployment &d, const std::string &service)
+  {
+    return std::find (d.services.begin (), d.services.end (), service) != d.services.end ();
+  }
+
+  // The factory that serves each protocol prefix of TAO 2.2.2 but iiop.
+  const char *factory_of (const std::string &protocol)
+  {
+    static const std::map<std::string, const char *> factories = {
+      { "uiop", "UIOP_Factory" },   { "shmiop", "SHMIOP_Factory" },
+      { "diop", "DIOP_Factory" },   { "sciop", "SCIOP_Factory" },
+      { "mcast", "MIOP_Factory" },  { "htiop", "HTIOP_Factory" },
+    };
+    auto const at = factories.find (protocol);
+    return at == factories.end () ? 0 : at->second;
+  }
+
+  class Checker
+  {
+  public:
+    Checker (const Deployment &d, bool offline) : d_ (d), offline_ (offline) {}
+
+    std::vector<Finding> run (std::vector<bool> *endpoint_failed)
+    {
+      options ();
+      references ();
+      service_files ();
+      factories ();
+      failed_.assign (d_.endpoints.size (), false);
+      for (size_t i = 0; i < d_.endpoints.size (); ++i)
+        endpoint (i);
+      if (endpoint_failed)
+        *endpoint_failed = failed_;
+      return found_;
+    }
+
+  private:
+    void add (size_t index, Severity severity, const char *code, const std::string &message,
+              const std::string &fix)
+    {
+      found_.push_back (d_.about (index, severity, code, message, fix));
+    }
+
+    std::string where_from (size_t index) const
+    {
+      ElementOrigin const &o = d_.origins[index];
+      return o.orbext ? "in [ORB] orbext" : o.caller ? "in the server's own arguments" : "";
+    }
+
+    void options ()
+    {
+      static std::vector<std::string> const names = orb_option_names ();
+      std::vector<std::string> const &v = d_.library.vector;
+      for (auto const &a : d_.arguments)
+        {
+          std::string const shown = quoted (a.written);
+          if (!a.spec)
+            {
+              std::string const guess = meant (a.written, names);
+              add (a.index, Severity::error, "unknown-option",
+                   shown + " is not an option of the ORB: ORB_init fails (BAD_PARAM minor 11, "
+                           "unknown \"-ORB\" option)",
+                   guess.empty () ? "correct or remove it " + where_from (a.index)
+                                  : "did you mean " + guess + "?");
+              continue;
+            }
+          if (!a.value_missing)
+            continue;
+          std::string const name = a.spec->name;
+          std::string const after =
+            a.index + 1 < v.size () ? "the next element is " + quoted (v[a.index + 1])
+                                    : "the vector ends after it";
+          if (name == "-ORBSvcConf")
+            add (a.index, Severity::error, "missing-value",
+                 name + " has no file name (" + after
+                   + "): ORB_init gives no ORB (\"unable to open file <(null)>\")",
+                 "give the service configuration's path after it, or remove it");
+          else if (name == "-ORBSvcConfDirective")
+            add (a.index, Severity::error, "missing-value",
+                 name + " has no directive (" + after
+                   + "): the ORB's service configurator crashes the server (SIGSEGV)",
+                 "give the directive after it, in quotes, or remove it");
+          else if (a.spec->value == OrbValue::required && a.before_orb_option && !a.service)
+            add (a.index, Severity::error, "missing-value",
+                 name + " takes a value, but " + after
+                   + ": ORB_init fails (BAD_PARAM minor 11)",
+                 "give " + name + " its value, or remove it");
+          else if (a.spec->value == OrbValue::required)
+            add (a.index, Severity::warning, "missing-value",
+                 name + " takes a value, but " + after + ": the ORB ignores the option",
+                 "give " + name + " its value, or remove it");
+        }
+    }
+
+    // A name given twice: ORB_init rejects the second; and a value
+    // without its '='.
+    void references ()
+    {
+      std::map<std::string, size_t> seen;
+      for (size_t i : d_.init_refs)
+        {
+          OrbArgument const &a = d_.arguments[i];
+          if (a.value.find ('=') == std::string::npos)
+            {
+              add (a.value_index, Severity::error, "bad-initref",
+                   "-ORBInitRef " + quoted (a.value)
+                     + " has no '=': ORB_init fails (\"Invalid ORBInitRef argument\", format "
+                       "is ObjectID=IOR)",
+                   "write -ORBInitRef NAME=REFERENCE");
+              continue;
+            }
+          std::string const name = a.value.substr (0, a.value.find ('='));
+          if (seen.emplace (name, a.index).second)
+            continue;
+          add (a.value_index, Severity::error, "duplicate-initref",
+               "-ORBInitRef " + quoted (name) + " is given twice (the second: " + quoted (a.value)
+                 + "): ORB_init fails (\"Duplicate -ORBInitRef argument\")",
+               d_.origins[a.index].orbext
+                 ? "remove it from [ORB] orbext: the library gives the settings' own first"
+                 : "remove the second");
+        }
+    }
+
+    void service_files ()
+    {
+      for (auto const &s : d_.service_files)
+        {
+          // The library's own is the environment's checks' to report.
+          if (s.config.readable || s.config.too_large
+              || (s.config.path == d_.library.command.svc_path && s.config.open_error != EISDIR))
+            continue;
+          // Placed at the file itself, with where the vector names it.
+          ElementOrigin const &o = d_.origins[s.index];
+          std::string const named =
+            o.orbext ? " (named in [ORB] orbext, " + o.file + ":" + std::to_string (o.line) + ")"
+            : o.caller ? " (named in the server's own arguments)"
+                       : "";
+          bool const relative = !s.config.path.empty () && s.config.path[0] != '/'
+                                && s.config.path[0] != '\\'
+                                && !(s.config.path.size () > 1 && s.config.path[1] == ':');
+          if (relative && s.config.open_error == ENOENT)
+            found_.push_back (finding (
+              s.config.path, 0, Severity::warning, "relative-path",
+              "the service configuration" + named
+                + " is not found from this directory: the ORB opens it from the server's "
+                  "working directory, and gives no ORB when it is not there",
+              "check that it is there, or name it by its full path"));
+          else if (s.config.open_error == EISDIR)
+            found_.push_back (finding (
+              s.config.path, 0, Severity::error, "not-a-file",
+              "the service configuration" + named
+                + " is a directory: the ORB's service configurator ends the whole server (exit "
+                  "status 2, \"input in scanner failed\")",
+              "name a file"));
+          else if (s.config.kind != File_Kind::REGULAR && s.config.kind != File_Kind::MISSING)
+            found_.push_back (finding (
+              s.config.path, 0, Severity::error, "not-a-file",
+              "the service configuration" + named + " is " + kind_name (s.config.kind)
+                + ", not a regular file: not read; the ORB's service configurator fails on "
+                  "it, or waits at its start for a writer",
+              "name a regular file"));
+          else
+            found_.push_back (finding (
+              s.config.path, 0, Severity::error,
+              s.config.open_error == ENOENT ? "missing-file" : "unreadable",
+              "the service configuration" + named + " cannot be opened by this user ("
+                + ACE_OS::strerror (s.config.open_error)
+                + "): ORB_init gives no ORB (\"unable to open file ..., referenced by "
+                  "-ORBSvcConf\")",
+              "correct the path, or make the file readable to the server's user"));
+        }
+    }
+
+    void factories ()
+    {
+      // SSLIOP's ORB initializer registers under one name: a second load
+      // of the factory makes ORB_init fail.
+      std::vector<const ServiceFile *> ssliop;
+      for (auto const &s : d_.service_files)
+        for (auto const &dir : s.config.directives)
+          if (dir.name == "SSLIOP_Factory" && dir.kind == "dynamic")
+            ssliop.push_back (&s);
+      if (ssliop.size () > 1)
+        found_.push_back (finding (
+          ssliop[1]->config.path, 0, Severity::error, "ssliop-loaded-twice",
+          "loads SSLIOP_Factory again, after " + quoted (ssliop[0]->config.path)
+            + ": ORB_init fails (PortableInterceptor::ORBInitInfo::InvalidName)",
+          "load the SSLIOP factory in one service configuration, named once"));
+      for (auto const &s : d_.service_files)
+        for (auto const &dir : s.config.directives)
+          if (dir.name == "Resource_Factory")
+            for (size_t i = 0; i + 1 < dir.parameters.size (); ++i)
+              if (is (dir.parameters[i], "-ORBProtocolFactory"))
+                {
+                  std::string const &name = dir.parameters[i + 1];
+                  if (name != "IIOP_Factory" && !loads (d_, name))
+                    found_.push_back (finding (
+                      s.config.path, static_cast<int> (dir.line), Severity::error,
+                      "factory-not-loaded",
+                      "-ORBProtocolFactory " + quoted (name)
+                        + ", but no dynamic or static directive loads it: ORB_init fails "
+                          "(\"Unable to load protocol\")",
+                      "add its dynamic directive, or remove the name"));
+                }
+    }
+
+    // The service configuration that loads the SSLIOP factory, for a
+    // finding about how it is used.
+    const ServiceFile *ssliop_file () const
+    {
+      for (auto const &s : d_.service_files)
+        for (auto const &dir : s.config.directives)
+          if (dir.name == "SSLIOP_Factory" && (dir.kind == "dynamic" || dir.kind == "static"))
+            return &s;
+      return 0;
+    }
+
+    void fail (size_t i, const char *code, const std::string &message, const std::string &fix)
+    {
+      failed_[i] = true;
+      VectorEndpoint const &v = d_.endpoints[i];
+      add (v.index, Severity::error, code,
+           "endpoint " + quoted (v.endpoint.text.empty () ? d_.library.vector[v.index]
+                                                          : v.endpoint.text)
+             + " " + message,
+           fix);
+    }
+
+    void endpoint (size_t i)
+    {
+      Endpoint const &e = d_.endpoints[i].endpoint;
+      if (!e.why.empty () && e.protocol.empty ())
+        return fail (i, "bad-endpoint",
+                     e.why + ": ORB_init rejects the whole value (BAD_PARAM minor 11, "
+                             "\"Invalid endpoint(s) specified\")",
+                     "write each endpoint as iiop://HOST:PORT, separate endpoints with ';' "
+                     "and addresses with ','");
+      if (e.protocol != "iiop")
+        {
+          const char *factory = factory_of (e.protocol);
+          bool const loaded =
+            factory && std::find (d_.protocol_factories.begin (), d_.protocol_factories.end (),
+                                  factory) != d_.protocol_factories.end ();
+          if (!loaded)
+            return fail (i, "unknown-protocol",
+                         "is a " + e.protocol + " endpoint, and no factory the service "
+                         "configuration loads serves it: the ORB cannot open it (BAD_PARAM "
+                         "minor 11, \"no usable transport protocol\")",
+                         factory ? std::string ("load ") + factory + ", or listen over iiop"
+                                 : "listen over iiop://HOST:PORT");
+          add (d_.endpoints[i].index, Severity::warning, "not-judged",
+               "endpoint " + quoted (e.text) + " is a " + e.protocol
+                 + " endpoint, which the tool does not judge",
+               "check it by hand");
+          return;
+        }
+      if (!e.why.empty ())
+        return fail (i, "bad-endpoint", "cannot be read: " + e.why + " (BAD_PARAM)",
+                     "correct the endpoint");
+      if (!e.unknown_options.empty ())
+        return fail (i, "unknown-endpoint-option",
+                     "has the option " + quoted (e.unknown_options.front ())
+                       + " the IIOP acceptor does not know (names are matched in their letter "
+                         "case): the ORB cannot open it (BAD_PARAM, \"IIOP endpoint has "
+                       + std::to_string (e.unknown_options.size ()) + " unknown options\")",
+                     "remove it, or write portspan=, hostname_in_ior= or ssl_port=");
+      if (e.ssl_port && !d_.ssliop)
+        {
+          if (const ServiceFile *s = ssliop_file ())
+            return fail (i, "ssliop-not-used",
+                         "asks for SSL (/ssl_port=), and " + quoted (s->config.path)
+                           + " loads SSLIOP_Factory, but no Resource_Factory directive makes it "
+                             "a protocol of the ORB: the IIOP factory alone reads the endpoint "
+                             "and rejects /ssl_port= (BAD_PARAM, \"IIOP endpoint has 1 unknown "
+                             "options\")",
+                         "add static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\" to "
+                         "that file");
+          return fail (i, "no-ssliop",
+                       "asks for SSL (/ssl_port=), but no service configuration of the vector "
+                       "loads the SSLIOP factory: the ORB cannot open it (BAD_PARAM, \"IIOP "
+                       "endpoint has 1 unknown options\")",
+                       "load SSLIOP_Factory in the file -ORBSvcConf names, or drop /ssl_port=");
+        }
+      if (d_.ssliop && d_.iiop && e.ssl_port)
+        return fail (i, "two-factories",
+                     "asks for SSL, and the service configuration loads IIOP_Factory beside "
+                     "SSLIOP_Factory; the IIOP factory does not know /ssl_port=: the ORB "
+                     "cannot open the endpoint (BAD_PARAM minor 14)",
+                     "remove -ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves plain "
+                     "IIOP too");
+      if (d_.ssliop && d_.iiop
+          && std::any_of (e.addresses.begin (), e.addresses.end (),
+                          [] (const EndpointAddress &a) { return a.port != 0; }))
+        return fail (i, "two-factories",
+                     "is opened by both IIOP_Factory and SSLIOP_Factory, which the service "
+                     "configuration loads side by side: the second fails (BAD_PARAM minor 62, "
+                     "address in use)",
+                     "remove -ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves plain "
+                     "IIOP too");
+      for (auto const &a : e.addresses)
+        {
+          if (e.ssl_port && *e.ssl_port != 0 && *e.ssl_port == a.port)
+            return fail (i, "same-ports",
+                         "has the port and the SSL port both " + std::to_string (a.port)
+                           + ": the ORB cannot listen twice on one port (BAD_PARAM minor 62)",
+                         "choose another SSL port");
+          if (!a.host.empty () && is_numeric_address (a.host) && !is_local_address (a.host))
+            return fail (i, "not-local",
+                         "names " + a.host + ", which is not an address of this host: the ORB "
+                           "cannot listen there (BAD_PARAM minor 63)",
+                         "listen on an address of this host");
+        }
+      privileged (i);
+      duplicates (i);
+    }
+
+    void privileged (size_t i)
+    {
+      static unsigned const start = first_unprivileged_port ();
+      Endpoint const &e = d_.endpoints[i].endpoint;
+      for (auto const &a : e.addresses)
+        for (unsigned port : { a.port, e.ssl_port.value_or (0) })
+          if (port != 0 && port < start)
+            return fail (i, "privileged-port",
+                         "listens on port " + std::to_string (port) + ", below "
+                           + std::to_string (start)
+                           + " (net.ipv4.ip_unprivileged_port_start), which this user may not "
+                             "bind: the ORB, run as it, cannot open the endpoint",
+                         "choose a port of " + std::to_string (start)
+                           + " or above, or run the check as the server's user");
+    }
+
+    // A port two endpoints of the vector hold on overlapping addresses:
+    // the ORB opens the first and fails on the second.
+    void duplicates (size_t i)
+    {
+      Endpoint const &e = d_.endpoints[i].endpoint;
+      for (auto const &a : e.addresses)
+        for (unsigned port : { a.port, e.ssl_port.value_or (0) })
+          {
+            if (port == 0)
+              continue;
+            std::string const host = bound (a.host);
+            for (auto const &h : held_)
+              if (h.port == port && (h.host == host || h.host.empty () || host.empty ()))
+                return fail (i, "duplicate-endpoint",
+                             "listens on " + (a.host.empty () ? "every address" : a.host)
+                               + " port " + std::to_string (port) + ", as " + quoted (h.text)
+                               + " does before it: the ORB opens both and fails on the second "
+                                 "(BAD_PARAM minor 62, address in use)",
+                             "give each endpoint its own address or port");
+          }
+      for (auto const &a : e.addresses)
+        for (unsigned port : { a.port, e.ssl_port.value_or (0) })
+          if (port != 0)
+            held_.push_back (Held{ bound (a.host), port, e.text });
+    }
+
+    struct Held
+    {
+      std::string host;
+      unsigned port;
+      std::string text;
+    };
+
+    // The address the ORB binds for @a host: a name's first address, looked
+    // up once (not offline); the text itself otherwise.
+    std::string bound (const std::string &host)
+    {
+      if (host.empty () || is_numeric_address (host) || offline_)
+        return host;
+      auto const known = looked_up_.find (host);
+      if (known != looked_up_.end ())
+        return known->second;
+      Lookup const l = look_up (host, 0, ACE_Time_Value (1));
+      std::string const address =
+        l.result == LookupResult::FOUND ? numeric (l.addresses.front ()) : host;
+      looked_up_[host] = address;
+      return address;
+    }
+
+    const Deployment &d_;
+    bool offline_;
+    std::map<std::string, std::string> looked_up_;
+    std::vector<Finding> found_;
+    std::vector<bool> failed_;
+    std::vector<Held> held_;
+  };
+}
+
+std::vector<Finding>
+check_orb_start (const Deployment &d, bool offline, std::vector<bool> *endpoint_failed)
+{
+  return Checker (d, offline).run (endpoint_failed);
+}
