@@ -121,6 +121,10 @@ namespace
       with (naming, "orbext=-ORBEndpoint iiop://1.2@127.0.0.1:23222,127.0.0.2:23223"
                     "/hostname_in_ior=127.0.0.1"),
       {}, {} },
+    // TAO substitutes -ORBSvcConf's value itself, after the splitter: the
+    // library reads the file as named, the ORB another one.
+    { "variable_in_the_service_configuration_name", listening,
+      { "-p", "23311", "-s", "x$ZOLM_ROOT.conf" }, { "error:svc-conf-substituted" } },
     { "braced_variable_left_as_written",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23224 -ORBDottedDecimalAddresses ${X}"),
       {}, { "warning:environment-substitution" } },
@@ -146,6 +150,7 @@ protected:
   {
     dir_.write ("svc.conf", "# plain\n");
     dir_.write ("half.conf", half_secure);
+    dir_.write ("x$ZOLM_ROOT.conf", "# plain\n");
     dir_.write ("both.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"

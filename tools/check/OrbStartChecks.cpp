@@ -13,6 +13,7 @@
 #include "NearestName.h"
 #include "PortPrivilege.h"
 #include "SettingsTable.h"
+#include "ZolmCommonUtils.h"
 
 namespace
 {
@@ -36,6 +37,24 @@ namespace
     };
     auto const at = factories.find (protocol);
     return at == factories.end () ? 0 : at->second;
+  }
+
+  // ACE's strenvdup: the first '$' and the name after it replaced by the
+  // variable's value; an unset (here: or empty) variable stays as written.
+  std::string environment_substituted (const std::string &text)
+  {
+    size_t const dollar = text.find ('$');
+    if (dollar == std::string::npos)
+      return text;
+    size_t const end =
+      std::min (text.find_first_of ("$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r", dollar + 1),
+                text.size ());
+    std::string const name = text.substr (dollar + 1, end - dollar - 1);
+    std::string const value = name.empty () ? std::string ()
+                                            : ZolmCommonUtils::Zolmgetenv (name.c_str ());
+    if (value.empty ())
+      return text;
+    return text.substr (0, dollar) + value + text.substr (end);
   }
 
   class Checker
@@ -148,6 +167,21 @@ namespace
     {
       for (auto const &s : d_.service_files)
         {
+          // TAO substitutes the -ORBSvcConf value itself, twice, whatever
+          // the splitter did: the ORB opens another file, or none.
+          std::string const opened =
+            environment_substituted (environment_substituted (s.config.path));
+          if (opened != s.config.path)
+            {
+              found_.push_back (finding (
+                s.config.path, 0, Severity::error, "svc-conf-substituted",
+                "the service configuration's path holds a $NAME of a variable set here: the "
+                "ORB replaces it with the variable's value and opens "
+                  + quoted (opened) + " instead, or gives no ORB when that is missing",
+                "keep $NAME out of ZOLM_CONFIG_PATH, the service configuration name and "
+                "-ORBSvcConf values, or unset the variable in the server's environment"));
+              continue;
+            }
           // The library's own is the environment's checks' to report.
           if (s.config.readable || s.config.too_large
               || (s.config.path == d_.library.command.svc_path && s.config.open_error != EISDIR))
