@@ -111,10 +111,10 @@ TEST_P (ArgumentReading, WalksTheVectorAsOrbInitDoes)
   ArgumentCase const &c = GetParam ();
   Strings got;
   for (auto const &a : Deployment::of_vector (c.vector).arguments)
-    got.push_back (!a.spec           ? "?" + a.written
-                   : a.value_missing ? std::string (a.spec->name) + "!"
-                   : a.has_value     ? std::string (a.spec->name) + "=" + a.value
-                                     : std::string (a.spec->name));
+    got.push_back (!a.known           ? "?" + a.written
+                   : a.value_missing ? std::string (a.known->name) + "!"
+                   : a.has_value     ? std::string (a.known->name) + "=" + a.value
+                                     : std::string (a.known->name));
   EXPECT_EQ (got, c.arguments);
 }
 

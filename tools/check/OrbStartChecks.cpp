@@ -96,7 +96,7 @@ namespace
       for (auto const &a : d_.arguments)
         {
           std::string const shown = quoted (a.written);
-          if (!a.spec)
+          if (!a.known)
             {
               std::string const guess = meant (a.written, names);
               add (a.index, Severity::error, "unknown-option",
@@ -108,7 +108,7 @@ namespace
             }
           if (!a.value_missing)
             continue;
-          std::string const name = a.spec->name;
+          std::string const name = a.known->name;
           std::string const after =
             a.index + 1 < v.size () ? "the next element is " + quoted (v[a.index + 1])
                                     : "the vector ends after it";
@@ -122,12 +122,12 @@ namespace
                  name + " has no directive (" + after
                    + "): the ORB's service configurator crashes the server (SIGSEGV)",
                  "give the directive after it, in quotes, or remove it");
-          else if (a.spec->value == OrbValue::required && a.before_orb_option && !a.service)
+          else if (a.known->value == OrbValue::required && a.before_orb_option && !a.service)
             add (a.index, Severity::error, "missing-value",
                  name + " takes a value, but " + after
                    + ": ORB_init fails (BAD_PARAM minor 11)",
                  "give " + name + " its value, or remove it");
-          else if (a.spec->value == OrbValue::required)
+          else if (a.known->value == OrbValue::required)
             add (a.index, Severity::warning, "missing-value",
                  name + " takes a value, but " + after + ": the ORB ignores the option",
                  "give " + name + " its value, or remove it");

@@ -52,12 +52,12 @@ namespace
 
   // The options the ORB's service configurator takes out of the vector
   // before the ORB reads the rest: exact names take the next element.
-  bool service_option (const OrbOptionSpec *spec)
+  bool service_option (const OrbOptionSpec *option)
   {
     for (const char *name : { "-ORBSvcConf", "-ORBSvcConfDirective", "-ORBServiceConfigLoggerKey",
                               "-ORBDebugLevel", "-ORBSkipServiceConfigOpen", "-ORBDebug",
                               "-ORBDaemon" })
-      if (spec && is (spec->name, name))
+      if (option && is (option->name, name))
         return true;
     return false;
   }
@@ -70,11 +70,11 @@ namespace
     OrbArgument a;
     a.index = a.value_index = i;
     a.written = v[i];
-    a.spec = match_orb_option (v[i]);
+    a.known = match_orb_option (v[i]);
     a.before_orb_option = next < v.size () && orb_element (v[next]);
-    if (!a.spec || a.spec->value == OrbValue::none)
+    if (!a.known || a.known->value == OrbValue::none)
       return a;
-    size_t const name = std::string (a.spec->name).size ();
+    size_t const name = std::string (a.known->name).size ();
     if (v[i].size () > name)
       {
         size_t const from = v[i].find_first_not_of (' ', name);
@@ -111,7 +111,7 @@ namespace
         bool const svc_conf = is (v[i], "-ORBSvcConf");
         if (svc_conf && i + 1 < v.size ())
           taken[++i] = true;
-        else if (a.has_value && v[i].size () == std::string (a.spec->name).size ())
+        else if (a.has_value && v[i].size () == std::string (a.known->name).size ())
           taken[++i] = true;
         d.arguments.push_back (a);
       }
@@ -123,7 +123,7 @@ namespace
         while (next < v.size () && taken[next])
           ++next;
         OrbArgument const a = argument_at (v, i, next);
-        if (a.has_value && v[i].size () == std::string (a.spec->name).size ())
+        if (a.has_value && v[i].size () == std::string (a.known->name).size ())
           i = next;
         d.arguments.push_back (a);
       }
@@ -136,10 +136,10 @@ namespace
     // Directives given on the command line load services as a file's do.
     size_t directives = 0;
     for (auto const &a : d.arguments)
-      if (a.spec && is (a.spec->name, "-ORBSvcConf") && is (a.written, "-ORBSvcConf")
+      if (a.known && is (a.known->name, "-ORBSvcConf") && is (a.written, "-ORBSvcConf")
           && a.has_value)
         d.service_files.push_back (ServiceFile{ a.value_index, ServiceConfig::read (a.value) });
-      else if (a.spec && is (a.spec->name, "-ORBSvcConfDirective") && a.has_value)
+      else if (a.known && is (a.known->name, "-ORBSvcConfDirective") && a.has_value)
         d.service_files.push_back (ServiceFile{
           a.value_index, ServiceConfig::parse (a.value, "-ORBSvcConfDirective "
                                                           + std::to_string (++directives)) });
@@ -175,11 +175,11 @@ namespace
     for (size_t i = 0; i < d.arguments.size (); ++i)
       {
         OrbArgument const &a = d.arguments[i];
-        if (a.spec && a.has_value
-            && (is (a.spec->name, "-ORBEndpoint") || is (a.spec->name, "-ORBListenEndpoints")))
+        if (a.known && a.has_value
+            && (is (a.known->name, "-ORBEndpoint") || is (a.known->name, "-ORBListenEndpoints")))
           for (auto const &e : read_endpoints (a.value))
             d.endpoints.push_back (VectorEndpoint{ a.value_index, e });
-        else if (a.spec && a.has_value && is (a.spec->name, "-ORBInitRef"))
+        else if (a.known && a.has_value && is (a.known->name, "-ORBInitRef"))
           d.init_refs.push_back (i);
       }
   }

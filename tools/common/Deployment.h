@@ -30,7 +30,7 @@ struct OrbArgument
 {
   size_t index = 0;                ///< of its name in the vector
   std::string written;             ///< the element as written
-  const OrbOptionSpec *spec = 0;   ///< null: no option of the ORB
+  const OrbOptionSpec *known = 0;  ///< the ORB option it is; null: none
   bool has_value = false;
   std::string value;               ///< the rest of its element, or the next element
   size_t value_index = 0;          ///< the element that holds the value
