@@ -184,7 +184,7 @@ namespace
             }
           // The library's own is the environment's checks' to report.
           if (s.config.readable || s.config.too_large
-              || (s.config.path == d_.library.command.svc_path && s.config.open_error != EISDIR))
+              || s.config.path == d_.library.command.svc_path)
             continue;
           // Placed at the file itself, with where the vector names it.
           ElementOrigin const &o = d_.origins[s.index];
