@@ -346,6 +346,11 @@ TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
         + ":5) is not found from this directory: the ORB opens it from the server's working "
           "directory, and gives no ORB when it is not there; check that it is there, or name "
           "it by its full path\n" },
+    { "relative_missing_in_the_servers", { "-c", extra, "-C", dir_.path () + "/empty" }, 1,
+      "sub/extra.conf: error: the service configuration (named in [ORB] orbext, " + extra
+        + ":5) is not found in the server's directory \"" + dir_.path ()
+        + "/empty\": ORB_init gives no ORB (\"unable to open file ..., referenced by "
+          "-ORBSvcConf\"); put the file there, or correct the path\n" },
     { "relative_there", { "-c", extra, "--directory", dir_.path () + "/srv" }, 0, "" },
   };
   for (auto const &c : cases)

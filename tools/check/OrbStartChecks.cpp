@@ -12,6 +12,7 @@
 #include "LocalAddresses.h"
 #include "NearestName.h"
 #include "PortPrivilege.h"
+#include "ServerDirectory.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
 
@@ -195,13 +196,21 @@ namespace
           bool const relative = !s.config.path.empty () && s.config.path[0] != '/'
                                 && s.config.path[0] != '\\'
                                 && !(s.config.path.size () > 1 && s.config.path[1] == ':');
-          if (relative && s.config.open_error == ENOENT)
+          std::string const &dir = server_directory ();
+          if (relative && s.config.open_error == ENOENT && dir.empty ())
             found_.push_back (finding (
               s.config.path, 0, Severity::warning, "relative-path",
               "the service configuration" + named
                 + " is not found from this directory: the ORB opens it from the server's "
                   "working directory, and gives no ORB when it is not there",
               "check that it is there, or name it by its full path"));
+          else if (relative && s.config.open_error == ENOENT)
+            found_.push_back (finding (
+              s.config.path, 0, Severity::error, "missing-file",
+              "the service configuration" + named + " is not found in the server's directory "
+                + quoted (dir) + ": ORB_init gives no ORB (\"unable to open file ..., "
+                  "referenced by -ORBSvcConf\")",
+              "put the file there, or correct the path"));
           else if (s.config.open_error == EISDIR)
             found_.push_back (finding (
               s.config.path, 0, Severity::error, "not-a-file",
