@@ -139,8 +139,10 @@ TEST_F (ToolInputs, SettingsFromStandardInputAreReadOnceForEveryMode)
       "1 error in the settings" },
     { "explain_names_it_once", { "--explain", "-c", "-" }, good_settings, 0,
       "Settings file: standard input\n", "" },
+#if !defined(_WIN32)
     { "explain_names_a_pipe_whole", { "--explain", "-c", "/dev/stdin" }, good_settings, 0,
       "/dev/stdin:2 [NameService] hostname", "" },
+#endif
     { "empty_input_holds_no_settings", { "--check", "-c", "-" }, "", 1,
       "standard input: error: holds no settings", "" },
   };
