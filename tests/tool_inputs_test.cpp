@@ -333,6 +333,9 @@ TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
   std::string const plain = dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\n");
   std::string const extra = dir_.write (
     "extra.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\n[ORB]\norbext=-ORBSvcConf sub/extra.conf\n");
+  std::string const big = dir_.write ("big.conf", std::string (2 * 1024 * 1024, '#'));
+  std::string const names_big = dir_.write (
+    "big.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\n[ORB]\norbext=-ORBSvcConf " + big + "\n");
   struct Case
   {
     const char *name;
@@ -356,6 +359,10 @@ TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
         + "/empty\": ORB_init gives no ORB (\"unable to open file ..., referenced by "
           "-ORBSvcConf\"); put the file there, or correct the path\n" },
     { "relative_there", { "-c", extra, "--directory", dir_.path () + "/srv" }, 0, "" },
+    { "too_large_in_orbext", { "-c", names_big }, 1,
+      big + ": error: the service configuration (named in [ORB] orbext, " + names_big
+        + ":5) is larger than 1 MiB, more than such a file holds: not read; name the right "
+          "file\n" },
   };
   for (auto const &c : cases)
     {

@@ -188,11 +188,7 @@ namespace
               || s.config.path == d_.library.command.svc_path)
             continue;
           // Placed at the file itself, with where the vector names it.
-          ElementOrigin const &o = d_.origins[s.index];
-          std::string const named =
-            o.orbext ? " (named in [ORB] orbext, " + o.file + ":" + std::to_string (o.line) + ")"
-            : o.caller ? " (named in the server's own arguments)"
-                       : "";
+          std::string const named = d_.where_named (s);
           bool const relative = !s.config.path.empty () && s.config.path[0] != '/'
                                 && s.config.path[0] != '\\'
                                 && !(s.config.path.size () > 1 && s.config.path[1] == ':');
