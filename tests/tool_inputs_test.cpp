@@ -139,6 +139,10 @@ TEST_F (ToolInputs, SettingsFromStandardInputAreReadOnceForEveryMode)
       "1 error in the settings" },
     { "explain_names_it_once", { "--explain", "-c", "-" }, good_settings, 0,
       "Settings file: standard input\n", "" },
+#if !defined(_WIN32)
+    { "explain_names_a_pipe_whole", { "--explain", "-c", "/dev/stdin" }, good_settings, 0,
+      "/dev/stdin:2 [NameService] hostname", "" },
+#endif
     { "empty_input_holds_no_settings", { "--check", "-c", "-" }, "", 1,
       "standard input: error: holds no settings", "" },
   };
@@ -314,5 +318,59 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
   EXPECT_EQ (r.status, 2);
   EXPECT_TRUE (holds (r.err, "-C '" + dir_.path () + "/absent': No such file or directory"))
     << r.err;
+}
+
+// A service configuration that is no file is one finding; a relative one
+// is the server's, found from -C DIR as the ORB finds it.
+TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
+{
+  dir_.write ("svc.conf", "");
+  dir_.mkdir ("conf.d");
+  dir_.mkdir ("srv");
+  dir_.mkdir ("srv/sub");
+  dir_.write ("srv/sub/extra.conf", "");
+  dir_.mkdir ("empty");
+  std::string const plain = dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\n");
+  std::string const extra = dir_.write (
+    "extra.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\n[ORB]\norbext=-ORBSvcConf sub/extra.conf\n");
+  std::string const big = dir_.write ("big.conf", std::string (2 * 1024 * 1024, '#'));
+  std::string const names_big = dir_.write (
+    "big.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\n[ORB]\norbext=-ORBSvcConf " + big + "\n");
+  struct Case
+  {
+    const char *name;
+    Strings args;
+    int status;
+    std::string out; // the whole of --check's standard output
+  };
+  Case const cases[] = {
+    { "own_is_a_directory", { "-c", plain, "-s", "conf.d" }, 1,
+      dir_.path () + "/conf.d: error: the service configuration is a directory: the ORB's "
+                     "service configurator ends the whole server (exit status 2, \"input in "
+                     "scanner failed\"); name a file\n" },
+    { "relative_from_the_tools_directory", { "-c", extra }, 0,
+      "sub/extra.conf: warning: the service configuration (named in [ORB] orbext, " + extra
+        + ":5) is not found from this directory: the ORB opens it from the server's working "
+          "directory, and gives no ORB when it is not there; check that it is there, or name "
+          "it by its full path\n" },
+    { "relative_missing_in_the_servers", { "-c", extra, "-C", dir_.path () + "/empty" }, 1,
+      "sub/extra.conf: error: the service configuration (named in [ORB] orbext, " + extra
+        + ":5) is not found in the server's directory \"" + dir_.path ()
+        + "/empty\": ORB_init gives no ORB (\"unable to open file ..., referenced by "
+          "-ORBSvcConf\"); put the file there, or correct the path\n" },
+    { "relative_there", { "-c", extra, "--directory", dir_.path () + "/srv" }, 0, "" },
+    { "too_large_in_orbext", { "-c", names_big }, 1,
+      big + ": error: the service configuration (named in [ORB] orbext, " + names_big
+        + ":5) is larger than 1 MiB, more than such a file holds: not read; name the right "
+          "file\n" },
+  };
+  for (auto const &c : cases)
+    {
+      Strings args = { "--check", "-p", "9100" };
+      args.insert (args.end (), c.args.begin (), c.args.end ());
+      ToolRun const r = run_tool (args, env ());
+      EXPECT_EQ (r.status, c.status) << c.name << "\n" << r.out << r.err;
+      EXPECT_EQ (r.out, c.out) << c.name;
+    }
 }
 #endif

@@ -530,6 +530,24 @@ TEST_P (ToolExplainWidth, RowsFitItWithoutCuttingAWord)
 INSTANTIATE_TEST_SUITE_P (Cases, ToolExplainWidth, ::testing::ValuesIn (width_cases),
                           case_name<WidthCase>);
 
+TEST_P (ToolExplainWidth, SslFactoryLocationStandsWhole)
+{
+  // A service configuration under a directory with blanks in its name.
+  std::string const conf = dir_.path () + "/Program Files/zolm conf";
+  dir_.write ("Program Files/zolm conf/svc_ssl.conf",
+              "# x\ndynamic SSLIOP_Factory Service_Object * "
+              "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLPrivateKey PEM:k.pem "
+              "-SSLCertificate PEM:c.pem\"\n");
+  Environment::Values env = { { "ZOLM_CONFIG_PATH", conf } };
+  if (GetParam ().columns)
+    env["COLUMNS"] = *GetParam ().columns;
+  ToolRun const r = run_tool ({ "--explain", "-c", examples + "/etc/conf/tao_ssl.cfg", "-p",
+                                "9100", "--ssl-port", "9101" },
+                              env);
+  ASSERT_EQ (r.status, 0) << r.err;
+  EXPECT_NE (r.out.find (conf + separator + "svc_ssl.conf:2"), std::string::npos) << r.out;
+}
+
 namespace
 {
   /// Settings texts with one mistake each, shared by the tests of single

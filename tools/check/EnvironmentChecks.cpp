@@ -75,6 +75,12 @@ namespace
       found.push_back (at (path, true, "missing-file", "the service configuration does not exist: the ORB "
                                        "fails to initialise",
                            "create it, or name another with -s"));
+    else if (kind == File_Kind::DIRECTORY)
+      found.push_back (at (path, true, "not-a-file",
+                           "the service configuration is a directory: the ORB's service "
+                           "configurator ends the whole server (exit status 2, \"input in "
+                           "scanner failed\")",
+                           "name a file"));
     else if (kind != File_Kind::REGULAR)
       found.push_back (at (path, true, "not-a-file",
                            std::string ("the service configuration is ") + kind_name (kind)

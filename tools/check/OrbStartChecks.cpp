@@ -12,6 +12,7 @@
 #include "LocalAddresses.h"
 #include "NearestName.h"
 #include "PortPrivilege.h"
+#include "ServerDirectory.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
 
@@ -184,24 +185,28 @@ namespace
             }
           // The library's own is the environment's checks' to report.
           if (s.config.readable || s.config.too_large
-              || (s.config.path == d_.library.command.svc_path && s.config.open_error != EISDIR))
+              || s.config.path == d_.library.command.svc_path)
             continue;
           // Placed at the file itself, with where the vector names it.
-          ElementOrigin const &o = d_.origins[s.index];
-          std::string const named =
-            o.orbext ? " (named in [ORB] orbext, " + o.file + ":" + std::to_string (o.line) + ")"
-            : o.caller ? " (named in the server's own arguments)"
-                       : "";
+          std::string const named = d_.where_named (s);
           bool const relative = !s.config.path.empty () && s.config.path[0] != '/'
                                 && s.config.path[0] != '\\'
                                 && !(s.config.path.size () > 1 && s.config.path[1] == ':');
-          if (relative && s.config.open_error == ENOENT)
+          std::string const &dir = server_directory ();
+          if (relative && s.config.open_error == ENOENT && dir.empty ())
             found_.push_back (finding (
               s.config.path, 0, Severity::warning, "relative-path",
               "the service configuration" + named
                 + " is not found from this directory: the ORB opens it from the server's "
                   "working directory, and gives no ORB when it is not there",
               "check that it is there, or name it by its full path"));
+          else if (relative && s.config.open_error == ENOENT)
+            found_.push_back (finding (
+              s.config.path, 0, Severity::error, "missing-file",
+              "the service configuration" + named + " is not found in the server's directory "
+                + quoted (dir) + ": ORB_init gives no ORB (\"unable to open file ..., "
+                  "referenced by -ORBSvcConf\")",
+              "put the file there, or correct the path"));
           else if (s.config.open_error == EISDIR)
             found_.push_back (finding (
               s.config.path, 0, Severity::error, "not-a-file",

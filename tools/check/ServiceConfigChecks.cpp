@@ -384,8 +384,9 @@ check_service_config (const Deployment &d, bool offline)
         {
           seen.push_back (s.config.path);
           found.push_back (finding (s.config.path, 0, Severity::error, "too-large",
-                                    "is larger than " + size_text (text_file_limit)
-                                      + ", more than a service configuration holds: not read",
+                                    "the service configuration" + d.where_named (s)
+                                      + " is larger than " + size_text (text_file_limit)
+                                      + ", more than such a file holds: not read",
                                     "name the right file"));
           continue;
         }

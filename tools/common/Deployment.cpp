@@ -238,6 +238,17 @@ Deployment::naming_reference () const
   return std::string ();
 }
 
+std::string
+Deployment::where_named (const ServiceFile &file) const
+{
+  if (file.index >= origins.size ())
+    return std::string ();
+  ElementOrigin const &o = origins[file.index];
+  return o.orbext ? " (named in [ORB] orbext, " + o.file + ":" + std::to_string (o.line) + ")"
+         : o.caller ? " (named in the server's own arguments)"
+                    : "";
+}
+
 Finding
 Deployment::about (size_t index, Severity severity, const char *code, const std::string &message,
                    const std::string &fix) const

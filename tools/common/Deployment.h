@@ -89,6 +89,11 @@ struct Deployment
   /// The value of the first -ORBInitRef NameService=..., or empty.
   std::string naming_reference () const;
 
+  /// Where the vector names @a file, for a finding placed at the file
+  /// itself: " (named in [ORB] orbext, tao.cfg:7)", " (named in the
+  /// server's own arguments)", or empty.
+  std::string where_named (const ServiceFile &file) const;
+
   /// A finding about element @a index, placed where it came from.
   Finding about (size_t index, Severity severity, const char *code, const std::string &message,
                  const std::string &fix) const;

@@ -58,10 +58,13 @@ namespace
     }
 
     // The settings file as a row names it: its name alone, the full path
-    // standing above the table.
+    // standing above the table; a pipe's (/dev/fd/63, /dev/stdin) alone
+    // says nothing, so it stands whole.
     std::string file_name () const
     {
       std::string const &path = file_.path;
+      if (path.rfind ("/dev/", 0) == 0 || path.rfind ("/proc/", 0) == 0)
+        return printable (path);
       size_t const slash = path.find_last_of ("/\\");
       return printable (slash == std::string::npos ? path : path.substr (slash + 1));
     }

@@ -1,5 +1,8 @@
 #include "PresentedCredentials.h"
 
+#include <algorithm>
+
+#include "Explain.h"
 #include "PrintableText.h"
 
 std::string
@@ -9,7 +12,9 @@ presented_credentials (const ServiceConfig &config)
   SsliopOptions const o = config.ssliop ();
   if (!o.present)
     return std::string ();
-  std::string const where = printable (path) + ":" + std::to_string (o.line);
+  // FILE:LINE stays on one line, whatever blanks the path holds.
+  std::string where = printable (path) + ":" + std::to_string (o.line);
+  std::replace (where.begin (), where.end (), ' ', unbroken_blank);
   if (o.certificate.empty ())
     return "the server presents no certificate: the SSLIOP factory at " + where
            + " names none (-SSLCertificate)";
