@@ -74,6 +74,9 @@ namespace
       {}, { "error:unknown-key" } },
     { "port_span_with_its_first_port_taken",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23000/portspan=3"), {}, {} },
+    // The ORB reads the reference's host up to the first ':'.
+    { "naming_host_an_ipv6_address_without_brackets",
+      std::string ("[NameService]\nhostname=::1\nport=22809\n"), {}, { "error:unbracketed-ipv6" } },
     { "endpoint_option_unknown", with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23217/foo=1"),
       {}, { "error:unknown-endpoint-option" } },
     { "port_span_zero", with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23217/portspan=0"),
