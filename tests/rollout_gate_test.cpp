@@ -117,6 +117,14 @@ namespace
                     "\\\"-ORBProtocolFactory SSLIOP_Factory\\\"\" "
                     "-ORBEndpoint iiop://127.0.0.1:23500/ssl_port=23501"),
       {}, {} },
+    // The service configurator skips a directive it cannot read, as it
+    // skips a file's line, and the ORB starts without it.
+    { "directive_the_configurator_cannot_read", with (naming, "orbext=-ORBSvcConfDirective hello"),
+      {}, { "error:syntax-error" } },
+    { "directive_keyword_in_another_letter_case",
+      with (naming, "orbext=-ORBSvcConfDirective \"Static Resource_Factory "
+                    "\\\"-ORBResourceUsage ignored\\\"\""),
+      {}, { "error:keyword-case" } },
     { "another_initial_reference",
       with (listening, "orbext=-ORBInitRef Foo=corbaloc:iiop:127.0.0.1:22809/Foo"),
       { "-p", "23221" }, {} },

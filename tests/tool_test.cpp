@@ -695,7 +695,7 @@ namespace
       "{file}", 2, "warning",
       "'\\ufeffhostname' is not 'hostname': it holds U+FEFF ZERO WIDTH NO-BREAK SPACE" },
     { "typographic_quotes_in_orbext",
-      with_port ("[ORB]\norbext=-ORBSvcConfDirective \xe2\x80\x9cstatic x\xe2\x80\x9d\n"), {}, {},
+      with_port ("[ORB]\norbext=-ORBDebugLevel \xe2\x80\x9c" "1\xe2\x80\x9d\n"), {}, {},
       "{file}", 2, "warning", "U+201C LEFT DOUBLE QUOTATION MARK" },
     { "en_dash_in_orbext", with_port ("[ORB]\norbext=\xe2\x80\x93ORBNodelay 1\n"), {}, {},
       "{file}", 2, "warning", "U+2013 EN DASH at its start; replace it with '-'" },

@@ -167,6 +167,17 @@ namespace
     {
       for (auto const &s : d_.service_files)
         {
+          // A directive the service configurator cannot read is skipped, as
+          // a file's is: placed at the setting that wrote it.
+          if (s.config.path.compare (0, 20, "-ORBSvcConfDirective") == 0)
+            {
+              for (auto const &f : s.config.problems)
+                add (s.index, f.severity, f.code.c_str (),
+                     "-ORBSvcConfDirective " + quoted (d_.library.vector[s.index]) + ": "
+                       + f.message,
+                     f.fix);
+              continue;
+            }
           // TAO substitutes the -ORBSvcConf value itself, twice, whatever
           // the splitter did: the ORB opens another file, or none.
           std::string const opened =
