@@ -136,6 +136,10 @@ namespace
     // library reads the file as named, the ORB another one.
     { "variable_in_the_service_configuration_name", listening,
       { "-p", "23311", "-s", "x$ZOLM_ROOT.conf" }, { "error:svc-conf-substituted" } },
+    // The ORB accepts a log file it cannot create and loses its output.
+    { "log_file_of_orbext_in_a_missing_directory",
+      with (listening, "orbext=-ORBDebugLevel 1 -ORBLogFile /nonexistent/dir/orb.log"),
+      { "-p", "23312" }, { "warning:no-log-directory" } },
     { "braced_variable_left_as_written",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23224 -ORBDottedDecimalAddresses ${X}"),
       {}, { "warning:environment-substitution" } },

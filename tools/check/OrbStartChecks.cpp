@@ -8,6 +8,7 @@
 #include "ace/OS_NS_strings.h"
 
 #include "AddressText.h"
+#include "EnvironmentChecks.h"
 #include "HostLookup.h"
 #include "LocalAddresses.h"
 #include "NearestName.h"
@@ -65,6 +66,7 @@ namespace
     std::vector<Finding> run (std::vector<bool> *endpoint_failed)
     {
       options ();
+      log_files ();
       references ();
       service_files ();
       factories ();
@@ -136,6 +138,16 @@ namespace
 
     // A name given twice: ORB_init rejects the second; and a value
     // without its '='.
+    // The library's own log file is the environment's checks' to report.
+    void log_files ()
+    {
+      for (auto const &a : d_.arguments)
+        if (a.spec && is (a.spec->name, "-ORBLogFile") && a.has_value
+            && (d_.origins[a.index].orbext || d_.origins[a.index].caller))
+          for (auto const &f : check_log_file (d_.library.vector[a.value_index], ""))
+            add (a.value_index, f.severity, f.code.c_str (), "-ORBLogFile: " + f.message, f.fix);
+    }
+
     void references ()
     {
       std::map<std::string, size_t> seen;
