@@ -697,6 +697,11 @@ namespace
     { "typographic_quotes_in_orbext",
       with_port ("[ORB]\norbext=-ORBDebugLevel \xe2\x80\x9c" "1\xe2\x80\x9d\n"), {}, {},
       "{file}", 2, "warning", "U+201C LEFT DOUBLE QUOTATION MARK" },
+    // A colour's escape sequence pasted from a terminal: -ORBNodelay reads 0.
+    { "escape_sequence_in_orbext", with_port ("[ORB]\norbext=-ORBNodelay \x1b[31m1\n"), {}, {},
+      "{file}", 2, "warning", "holds U+001B ESCAPE after \"-ORBNodelay \"" },
+    { "backspace_in_a_host_name", "[NameService]\nhostname=ns\x08\nport=2809\n", {}, {},
+      "{file}", 2, "error", "holds U+0008 BACKSPACE after \"ns\"" },
     { "en_dash_in_orbext", with_port ("[ORB]\norbext=\xe2\x80\x93ORBNodelay 1\n"), {}, {},
       "{file}", 2, "warning", "U+2013 EN DASH at its start; replace it with '-'" },
     { "mistyped_section_holding_its_keys", "[NameServce]\nhostname=ns\nport=2809\n", {}, {},
