@@ -79,6 +79,10 @@ namespace
       std::string ("[NameService]\nhostname=::1\nport=22809\n"), {}, { "error:unbracketed-ipv6" } },
     { "endpoint_option_unknown", with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23217/foo=1"),
       {}, { "error:unknown-endpoint-option" } },
+    // The ORB starts, and its references name the host "127.0.0.1/portspan=2".
+    { "endpoint_options_separated_by_a_slash",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23225/hostname_in_ior=127.0.0.1/portspan=2"),
+      {}, { "error:bad-endpoint" } },
     { "port_span_zero", with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23217/portspan=0"),
       {}, { "error:bad-endpoint" } },
     { "empty_endpoint_after_semicolon",

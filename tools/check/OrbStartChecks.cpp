@@ -344,6 +344,16 @@ namespace
                          "case): the ORB cannot open it (BAD_PARAM, \"IIOP endpoint has "
                        + std::to_string (e.unknown_options.size ()) + " unknown options\")",
                      "remove it, or write portspan=, hostname_in_ior= or ssl_port=");
+      // Options are separated by '&' alone: a '/' leaves the rest in the
+      // host name the object references give clients.
+      if (e.hostname_in_ior.find_first_of ("/=") != std::string::npos)
+        return fail (i, "bad-endpoint",
+                     "gives hostname_in_ior=" + quoted (e.hostname_in_ior)
+                       + ": the IIOP acceptor separates its options with '&' only, so all of "
+                         "it is the host the server's object references name, which its "
+                         "clients cannot reach, and the options after the '/' are not applied",
+                     "separate the options with '&', as in iiop://HOST:PORT/"
+                     "hostname_in_ior=NAME&portspan=N");
       if (e.ssl_port && !d_.ssliop)
         {
           if (const ServiceFile *s = ssliop_file ())
