@@ -69,6 +69,10 @@ namespace
     { "no_protection_only_in_a_comment", secure,
       { "-p", "23232", "--ssl-port", "23233", "-s", "comment.conf" },
       { "error:no-protection-misread" } },
+    // The plain entry names the Naming Service over iiop; the factory
+    // allows protected calls only.
+    { "fully_secure_factory_with_an_iiop_reference", secure, { "-p", "23313", "-s", "strict.conf" },
+      { "error:policy" } },
     { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
       {}, { "error:unknown-key" } },
@@ -175,6 +179,9 @@ protected:
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"
                 "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory "
                 "-ORBProtocolFactory IIOP_Factory\"\n");
+    dir_.write ("strict.conf", "dynamic SSLIOP_Factory Service_Object * "
+                               "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"\"\n"
+                               "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
     dir_.write ("dynamic_only.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n");

@@ -8,6 +8,7 @@
 #include "ace/OS_NS_strings.h"
 
 #include "AddressText.h"
+#include "Corbaloc.h"
 #include "EnvironmentChecks.h"
 #include "HostLookup.h"
 #include "LocalAddresses.h"
@@ -68,6 +69,7 @@ namespace
       options ();
       log_files ();
       references ();
+      naming_protection ();
       service_files ();
       factories ();
       failed_.assign (d_.endpoints.size (), false);
@@ -136,8 +138,6 @@ namespace
         }
     }
 
-    // A name given twice: ORB_init rejects the second; and a value
-    // without its '='.
     // The library's own log file is the environment's checks' to report.
     void log_files ()
     {
@@ -148,6 +148,42 @@ namespace
             add (a.value_index, f.severity, f.code.c_str (), "-ORBLogFile: " + f.message, f.fix);
     }
 
+    // A fully secure ORB calls over SSLIOP only: an iiop address of its
+    // Naming Service fails every call (INV_POLICY).
+    void naming_protection ()
+    {
+      // The library misreading -SSLNoProtection is its own finding.
+      zolm::Decisions const &decided = d_.library.command.decided;
+      if (!d_.protected_calls || (decided.secure && decided.half == zolm::NO_PROTECTION))
+        return;
+      static std::string const name = "NameService=";
+      for (size_t i : d_.init_refs)
+        {
+          OrbArgument const &a = d_.arguments[i];
+          if (a.value.compare (0, name.size (), name) != 0)
+            continue;
+          Corbaloc loc;
+          std::string why;
+          if (parse_corbaloc (a.value.substr (name.size ()), loc, why))
+            for (auto const &address : loc.addresses)
+              if (address.protocol == "iiop")
+                {
+                  add (a.value_index, Severity::error, "policy",
+                       "-ORBInitRef " + quoted (a.value)
+                         + " calls the Naming Service over iiop, but the SSLIOP factory "
+                           "requires protected calls (no -SSLNoProtection): every call on it "
+                           "fails (INV_POLICY)",
+                       "name it with corbaloc:ssliop (the secure entry, with [NameService] "
+                       "ssl=enable and sslport), or add -SSLNoProtection to the SSLIOP_Factory "
+                       "line");
+                  break;
+                }
+          return;
+        }
+    }
+
+    // A name given twice: ORB_init rejects the second; and a value
+    // without its '='.
     void references ()
     {
       std::map<std::string, size_t> seen;
