@@ -69,13 +69,24 @@ namespace
     { "no_protection_only_in_a_comment", secure,
       { "-p", "23232", "--ssl-port", "23233", "-s", "comment.conf" },
       { "error:no-protection-misread" } },
+    // The plain entry names the Naming Service over iiop; the factory
+    // allows protected calls only.
+    { "fully_secure_factory_with_an_iiop_reference", secure, { "-p", "23313", "-s", "strict.conf" },
+      { "error:policy" } },
     { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
       {}, { "error:unknown-key" } },
     { "port_span_with_its_first_port_taken",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23000/portspan=3"), {}, {} },
+    // The ORB reads the reference's host up to the first ':'.
+    { "naming_host_an_ipv6_address_without_brackets",
+      std::string ("[NameService]\nhostname=::1\nport=22809\n"), {}, { "error:unbracketed-ipv6" } },
     { "endpoint_option_unknown", with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23217/foo=1"),
       {}, { "error:unknown-endpoint-option" } },
+    // The ORB starts, and its references name the host "127.0.0.1/portspan=2".
+    { "endpoint_options_separated_by_a_slash",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23225/hostname_in_ior=127.0.0.1/portspan=2"),
+      {}, { "error:bad-endpoint" } },
     { "port_span_zero", with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23217/portspan=0"),
       {}, { "error:bad-endpoint" } },
     { "empty_endpoint_after_semicolon",
@@ -114,6 +125,14 @@ namespace
                     "\\\"-ORBProtocolFactory SSLIOP_Factory\\\"\" "
                     "-ORBEndpoint iiop://127.0.0.1:23500/ssl_port=23501"),
       {}, {} },
+    // The service configurator skips a directive it cannot read, as it
+    // skips a file's line, and the ORB starts without it.
+    { "directive_the_configurator_cannot_read", with (naming, "orbext=-ORBSvcConfDirective hello"),
+      {}, { "error:syntax-error" } },
+    { "directive_keyword_in_another_letter_case",
+      with (naming, "orbext=-ORBSvcConfDirective \"Static Resource_Factory "
+                    "\\\"-ORBResourceUsage ignored\\\"\""),
+      {}, { "error:keyword-case" } },
     { "another_initial_reference",
       with (listening, "orbext=-ORBInitRef Foo=corbaloc:iiop:127.0.0.1:22809/Foo"),
       { "-p", "23221" }, {} },
@@ -125,6 +144,10 @@ namespace
     // library reads the file as named, the ORB another one.
     { "variable_in_the_service_configuration_name", listening,
       { "-p", "23311", "-s", "x$ZOLM_ROOT.conf" }, { "error:svc-conf-substituted" } },
+    // The ORB accepts a log file it cannot create and loses its output.
+    { "log_file_of_orbext_in_a_missing_directory",
+      with (listening, "orbext=-ORBDebugLevel 1 -ORBLogFile /nonexistent/dir/orb.log"),
+      { "-p", "23312" }, { "warning:no-log-directory" } },
     { "braced_variable_left_as_written",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23224 -ORBDottedDecimalAddresses ${X}"),
       {}, { "warning:environment-substitution" } },
@@ -156,6 +179,9 @@ protected:
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"
                 "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory "
                 "-ORBProtocolFactory IIOP_Factory\"\n");
+    dir_.write ("strict.conf", "dynamic SSLIOP_Factory Service_Object * "
+                               "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"\"\n"
+                               "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
     dir_.write ("dynamic_only.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n");

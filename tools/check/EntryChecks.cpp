@@ -388,6 +388,20 @@ namespace
     // The Naming Service's host: a host alone, its port in its own setting.
     void host_name (const SettingsEntry &e, const std::string &key)
     {
+      // The ORB reads the host up to the first ':', so a bare IPv6
+      // address leaves it none (INV_OBJREF).
+      if (e.value[0] != '[' && e.value.find (':') != std::string::npos
+          && is_numeric_address (e.value))
+        {
+          add (e.line, true, "unbracketed-ipv6",
+               key + " " + quoted (e.value) + " is an IPv6 address without brackets: the "
+                 "reference gets " + quoted (e.value + ":PORT") + ", whose host the ORB reads up to the first ':', so it names none "
+                   "(INV_OBJREF)",
+               "write " + key + "=[" + printable (e.value)
+                 + "] (TAO 2.2.2 built without IPv6, as ACE builds by default, takes "
+                   "only IPv4 addresses and names)");
+          return;
+        }
       std::string port;
       if (port_inside (e.value, port))
         {

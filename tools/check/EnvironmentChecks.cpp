@@ -61,12 +61,6 @@ namespace
     return f;
   }
 
-  // The directory of @a path, as the library joined it.
-  std::string directory_of (const std::string &path)
-  {
-    return path.substr (0, path.rfind (zolm::path_separator));
-  }
-
   void service_configuration (const std::string &path, std::vector<Finding> &found)
   {
     int error = 0;
@@ -94,34 +88,40 @@ namespace
                            "let the server's user read it (chmod o+r, or chgrp to its group)"));
   }
 
-  void log_file (const std::string &log, std::vector<Finding> &found)
-  {
-    std::string const logs = directory_of (log);
-    if (!directory (logs))
-      found.push_back (at ("ZOLM_ROOT", false, "no-log-directory", "the log directory " + printable (logs)
-                                                 + " does not exist: the ORB accepts the log "
-                                                   "file and loses its debug output",
-                           "create the directory"));
-    else if (exists (log) && !regular (log))
-      found.push_back (at ("ZOLM_ROOT", false, "not-a-file", "the log file " + printable (log)
-                                                 + " is not a regular file: the server's ORB "
-                                                   "writes its debug output into whatever it is, "
-                                                   "or waits at its start for a reader",
-                           "remove it, so that the ORB makes the file"));
-    else if (exists (log) && !user_may (log, WRITE))
-      found.push_back (at ("ZOLM_ROOT", false, "log-not-writable", "the log file " + printable (log)
-                                                 + " cannot be written by this user: "
-                                                   "the server's ORB, run as it, loses its "
-                                                   "debug output",
-                           "let the server's user write it, or remove it"));
-    else if (!user_may (logs, CREATE_IN))
-      found.push_back (at ("ZOLM_ROOT", false, "log-not-writable", "the log directory " + printable (logs)
-                                                 + " cannot be written by this user: the "
-                                                   "server's ORB, run as it, loses its debug "
-                                                   "output",
-                           "let the server's user write there (chown it to that user, or "
-                           "chmod g+w for its group)"));
-  }
+}
+
+std::vector<Finding>
+check_log_file (const std::string &log, const std::string &where)
+{
+  std::vector<Finding> found;
+  // A bare file name is opened in the server's working directory.
+  size_t const slash = log.find_last_of (zolm::path_separator == '/' ? "/" : "/\\");
+  std::string const logs = slash == std::string::npos ? "." : log.substr (0, slash);
+  if (!directory (logs))
+    found.push_back (at (where, false, "no-log-directory", "the log directory " + printable (logs)
+                                               + " does not exist: the ORB accepts the log "
+                                                 "file and loses its debug output",
+                         "create the directory"));
+  else if (exists (log) && !regular (log))
+    found.push_back (at (where, false, "not-a-file", "the log file " + printable (log)
+                                               + " is not a regular file: the server's ORB "
+                                                 "writes its debug output into whatever it is, "
+                                                 "or waits at its start for a reader",
+                         "remove it, so that the ORB makes the file"));
+  else if (exists (log) && !user_may (log, WRITE))
+    found.push_back (at (where, false, "log-not-writable", "the log file " + printable (log)
+                                               + " cannot be written by this user: "
+                                                 "the server's ORB, run as it, loses its "
+                                                 "debug output",
+                         "let the server's user write it, or remove it"));
+  else if (!user_may (logs, CREATE_IN))
+    found.push_back (at (where, false, "log-not-writable", "the log directory " + printable (logs)
+                                               + " cannot be written by this user: the "
+                                                 "server's ORB, run as it, loses its debug "
+                                                 "output",
+                         "let the server's user write there (chown it to that user, or "
+                         "chmod g+w for its group)"));
+  return found;
 }
 
 std::vector<Finding>
@@ -145,6 +145,7 @@ check_environment (const LibraryResult &result)
     found.push_back (at ("ZOLM_ROOT", false, "not-a-directory", quoted (root) + " is not a directory",
                          "set it to the installation's root directory"));
   else if (result.command.decided.debug)
-    log_file (result.command.log_path, found);
+    for (auto const &f : check_log_file (result.command.log_path, "ZOLM_ROOT"))
+      found.push_back (f);
   return found;
 }

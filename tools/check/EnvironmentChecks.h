@@ -12,4 +12,8 @@
 /// configuration and log directory of the option line in @a result.
 std::vector<Finding> check_environment (const LibraryResult &result);
 
+/// Whether the ORB can write its debug output to @a log, as this user;
+/// the findings are placed at @a where.
+std::vector<Finding> check_log_file (const std::string &log, const std::string &where);
+
 #endif

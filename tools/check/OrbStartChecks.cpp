@@ -8,6 +8,8 @@
 #include "ace/OS_NS_strings.h"
 
 #include "AddressText.h"
+#include "Corbaloc.h"
+#include "EnvironmentChecks.h"
 #include "HostLookup.h"
 #include "LocalAddresses.h"
 #include "NearestName.h"
@@ -66,7 +68,9 @@ namespace
     std::vector<Finding> run (std::vector<bool> *endpoint_failed)
     {
       options ();
+      log_files ();
       references ();
+      naming_protection ();
       service_files ();
       factories ();
       failed_.assign (d_.endpoints.size (), false);
@@ -135,6 +139,50 @@ namespace
         }
     }
 
+    // The library's own log file is the environment's checks' to report.
+    void log_files ()
+    {
+      for (auto const &a : d_.arguments)
+        if (a.spec && is (a.spec->name, "-ORBLogFile") && a.has_value
+            && (d_.origins[a.index].orbext || d_.origins[a.index].caller))
+          for (auto const &f : check_log_file (d_.library.vector[a.value_index], ""))
+            add (a.value_index, f.severity, f.code.c_str (), "-ORBLogFile: " + f.message, f.fix);
+    }
+
+    // A fully secure ORB calls over SSLIOP only: an iiop address of its
+    // Naming Service fails every call (INV_POLICY).
+    void naming_protection ()
+    {
+      // The library misreading -SSLNoProtection is its own finding.
+      zolm::Decisions const &decided = d_.library.command.decided;
+      if (!d_.protected_calls || (decided.secure && decided.half == zolm::NO_PROTECTION))
+        return;
+      static std::string const name = "NameService=";
+      for (size_t i : d_.init_refs)
+        {
+          OrbArgument const &a = d_.arguments[i];
+          if (a.value.compare (0, name.size (), name) != 0)
+            continue;
+          Corbaloc loc;
+          std::string why;
+          if (parse_corbaloc (a.value.substr (name.size ()), loc, why))
+            for (auto const &address : loc.addresses)
+              if (address.protocol == "iiop")
+                {
+                  add (a.value_index, Severity::error, "policy",
+                       "-ORBInitRef " + quoted (a.value)
+                         + " calls the Naming Service over iiop, but the SSLIOP factory "
+                           "requires protected calls (no -SSLNoProtection): every call on it "
+                           "fails (INV_POLICY)",
+                       "name it with corbaloc:ssliop (the secure entry, with [NameService] "
+                       "ssl=enable and sslport), or add -SSLNoProtection to the SSLIOP_Factory "
+                       "line");
+                  break;
+                }
+          return;
+        }
+    }
+
     // A name given twice: ORB_init rejects the second; and a value
     // without its '='.
     void references ()
@@ -168,6 +216,17 @@ namespace
     {
       for (auto const &s : d_.service_files)
         {
+          // A directive the service configurator cannot read is skipped, as
+          // a file's is: placed at the setting that wrote it.
+          if (s.config.path.compare (0, 20, "-ORBSvcConfDirective") == 0)
+            {
+              for (auto const &f : s.config.problems)
+                add (s.index, f.severity, f.code.c_str (),
+                     "-ORBSvcConfDirective " + quoted (d_.library.vector[s.index]) + ": "
+                       + f.message,
+                     f.fix);
+              continue;
+            }
           // TAO substitutes the -ORBSvcConf value itself, twice, whatever
           // the splitter did: the ORB opens another file, or none.
           std::string const opened =
@@ -326,6 +385,16 @@ namespace
                          "case): the ORB cannot open it (BAD_PARAM, \"IIOP endpoint has "
                        + std::to_string (e.unknown_options.size ()) + " unknown options\")",
                      "remove it, or write portspan=, hostname_in_ior= or ssl_port=");
+      // Options are separated by '&' alone: a '/' leaves the rest in the
+      // host name the object references give clients.
+      if (e.hostname_in_ior.find_first_of ("/=") != std::string::npos)
+        return fail (i, "bad-endpoint",
+                     "gives hostname_in_ior=" + quoted (e.hostname_in_ior)
+                       + ": the IIOP acceptor separates its options with '&' only, so all of "
+                         "it is the host the server's object references name, which its "
+                         "clients cannot reach, and the options after the '/' are not applied",
+                     "separate the options with '&', as in iiop://HOST:PORT/"
+                     "hostname_in_ior=NAME&portspan=N");
       if (e.ssl_port && !d_.ssliop)
         {
           if (const ServiceFile *s = ssliop_file ())

@@ -336,8 +336,14 @@ namespace
                             + ": the ORB starts with it, but peers that verify certificates "
                               "refuse it", "renew it");
       else if (f.seconds_left < warn_seconds)
-        add (line_, false, "certificate-expires-soon", name + " expires on " + f.not_after + ", in "
-                             + std::to_string (f.seconds_left / 86400) + " days", "renew it before");
+        {
+          long const days = static_cast<long> (f.seconds_left / 86400);
+          add (line_, false, "certificate-expires-soon",
+               name + " expires on " + f.not_after
+                 + (days == 0 ? std::string (", within a day")
+                              : ", in " + std::to_string (days) + (days == 1 ? " day" : " days")),
+               "renew it before then");
+        }
       if (ca_ok && (!o.ca_file.empty () || !o.ca_path.empty ()))
         {
           bool loaded = false;
