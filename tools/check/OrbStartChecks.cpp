@@ -143,7 +143,7 @@ namespace
     void log_files ()
     {
       for (auto const &a : d_.arguments)
-        if (a.spec && is (a.spec->name, "-ORBLogFile") && a.has_value
+        if (a.known && is (a.known->name, "-ORBLogFile") && a.has_value
             && (d_.origins[a.index].orbext || d_.origins[a.index].caller))
           for (auto const &f : check_log_file (d_.library.vector[a.value_index], ""))
             add (a.value_index, f.severity, f.code.c_str (), "-ORBLogFile: " + f.message, f.fix);
