@@ -340,6 +340,16 @@ namespace
           "address from the local host name {host}, port from the command line (-p)" },
         { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" } },
       {} },
+    // A control character from the file is shown escaped, never raw.
+    { "control_characters_escaped",
+      "[NameService]\nhostname=ns\nport=1\nUseIp=en\x1b" "able\n[ORB]\norbext=-ORBNodelay \x1b[31m1\n",
+      {},
+      { { "-ORBInitRef", "NameService=corbaloc:iiop:ns:1/NameService",
+          "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
+        { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" },
+        { "-ORBNodelay", "\\x1b[31m1", "{file}:6 [ORB] orbext" } },
+      { "{file}:4 [NameService]: UseIp = \"en\\x1bable\" is not a setting the library reads "
+        "(see --check)." } },
     { "empty_values_read_in_sentences", "[NameService]\nhostname=ns\nport=1\nssl=\nsslport=\n", {},
       { { "-ORBInitRef", "NameService=corbaloc:iiop:ns:1/NameService",
           "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },

@@ -28,11 +28,12 @@ namespace
           bool const caller = i < r_.caller_count;
           if (!caller && i + 1 < n && takes_value (i, pieces))
             {
-              out.origins.push_back ({ r_.vector[i], r_.vector[i + 1], source (i + 1) });
+              out.origins.push_back (
+                { printable (r_.vector[i]), printable (r_.vector[i + 1]), source (i + 1) });
               i += 2;
               continue;
             }
-          out.origins.push_back ({ "", r_.vector[i], source (i), caller });
+          out.origins.push_back ({ "", printable (r_.vector[i]), source (i), caller });
           ++i;
         }
       unused (out);
@@ -251,8 +252,8 @@ namespace
             continue;
           // "ssl is empty and is not used ...", "UseIp = \"Enable\" is off ...".
           std::string const subject =
-            e.value.empty () ? e.key + " is empty" + (why[0] == ',' ? "" : " and")
-                             : e.key + " = \"" + e.value + "\"";
+            e.value.empty () ? printable (e.key) + " is empty" + (why[0] == ',' ? "" : " and")
+                             : printable (e.key) + " = " + quoted (e.value);
           out.unused.push_back ({ where, subject + why });
         }
     }
