@@ -411,7 +411,8 @@ namespace
         {
         case Exchanged::NOT_SENT:
           return failed ("closed", "connected" + at + ", but sending the LocateRequest failed: "
-                                     + e.why);
+                                     + e.why,
+                         transport.fix ());
         case Exchanged::CLOSED:
           return failed ("closed", "connected" + at
                                      + (e.received.empty ()
@@ -431,7 +432,8 @@ namespace
                                         + " bytes came): " + wait_forever);
         case Exchanged::FAILED:
           return failed ("closed", "connected" + at + ", but reading the answer failed: "
-                                     + e.why);
+                                     + e.why,
+                         transport.fix ());
         case Exchanged::ANSWERED:
           break;
         }

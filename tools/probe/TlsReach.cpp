@@ -109,6 +109,7 @@ namespace
     {
       return tls_->receive (data, size, deadline, why);
     }
+    std::string fix () const override { return tls_->fix (); }
 
   private:
     std::unique_ptr<TlsTransport> tls_;
