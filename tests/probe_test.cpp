@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -789,6 +791,58 @@ TEST_F (Probe, GivesTheSameFindingsAsJson)
                + " is in use by another process\", \"fix\": \"stop it, or choose another "
                  "port\"}\n]\n");
   EXPECT_EQ (r.err, "1 error, 0 warnings\n");
+}
+
+// The JSON keeps what was found and what to do apart: scripts read fix.
+TEST_F (Probe, GivesTheNamingServiceFixApartInJson)
+{
+  struct Case
+  {
+    const char *what;
+    bool secure;           // the Naming Service is asked over TLS
+    std::optional<Behaviour> peer; // what listens there, if anything
+    const char *finding;
+    const char *fix;
+  };
+  const Case cases[] = {
+    { "nothing listens", false, std::nullopt, "connection refused: nothing listens there",
+      "start the Naming Service, or correct [NameService] hostname and port" },
+    { "a peer that hangs up", false, Behaviour::HANG_UP,
+      "connected, but the peer closed the connection without answering",
+      "is this the Naming Service's port?" },
+#if defined(ZOLM_HAVE_TLS)
+    { "a plain GIOP server on the SSL port", true, Behaviour::LOCATE_REPLY,
+      "connected, but the peer closed the connection during the TLS handshake",
+      "is this the Naming Service's SSL port?" },
+#endif
+  };
+  for (auto const &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      std::unique_ptr<Peer> peer;
+      std::string port = std::to_string (closed_port ());
+      if (c.peer)
+        {
+          peer.reset (new Peer (*c.peer));
+          port = std::to_string (peer->port ());
+        }
+      ToolRun const r =
+        c.secure ? probe ("127.0.0.1", "1",
+                          { "--json", "--timeout", "1", "-p", "0", "--ssl-port", "0", "-s",
+                            "svc_ssl.conf" },
+                          "127.0.0.1", "sslport=" + port + "\nssl=enable\n")
+                 : probe ("127.0.0.1", port, { "--json", "--timeout", "1", "-p", "0" });
+      EXPECT_EQ (r.status, 1) << r.out << r.err;
+      std::string const line = line_of (r.out, " {\"probe\": \"NameService at ");
+      std::string const finding = "\"finding\": \"", fix = "\", \"fix\": \"";
+      size_t const from = line.find (finding), to = line.find (fix);
+      ASSERT_TRUE (from != std::string::npos && to != std::string::npos) << r.out;
+      EXPECT_EQ (line.substr (from + finding.size (), to - from - finding.size ()), c.finding);
+      std::string rest = line.substr (to + fix.size ());
+      if (!rest.empty () && rest.back () == ',')
+        rest.pop_back ();
+      EXPECT_EQ (rest, c.fix + std::string ("\"}")) << line;
+    }
 }
 
 TEST_F (Probe, RefusesOptionsThatDoNotGoWithIt)

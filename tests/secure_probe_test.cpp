@@ -53,7 +53,7 @@ namespace
     struct Probed
     {
       bool ok = false;
-      std::string result, text;
+      std::string result, text, fix;
     };
 
     Probed probe (unsigned port, const std::string &options)
@@ -64,6 +64,7 @@ namespace
       TlsReach reach = reach_tls (o, ACE_INET_Addr (static_cast<u_short> (port), "127.0.0.1"), deadline);
       Probed p;
       p.text = reach.text;
+      p.fix = reach.fix;
       p.result = reach.result;
       if (!reach.transport)
         return p;
@@ -73,6 +74,7 @@ namespace
       p.ok = r.kind == giop::Reply::LOCATE_REPLY && r.status == giop::OBJECT_HERE;
       p.result = p.ok ? "object-here" : "exchange-failed";
       p.text += p.ok ? "" : "; " + e.why;
+      p.fix = p.ok ? "" : reach.transport->fix ();
       return p;
     }
 
@@ -108,21 +110,23 @@ TEST_F (Secure, ProbeRunsTheHandshakeWithTheDeploymentsCredentials)
     bool ok;
     const char *result;
     const char *says;
+    const char *fix;
   };
   const Case cases[] = {
     { "good credentials, the server verified", false,
       "-SSLAuthenticate SERVER " + credentials (client_, ca_), true, "object-here",
-      "issued by \"CN=zolm-ca\"" },
+      "issued by \"CN=zolm-ca\"", "" },
     { "a CA that did not sign the server's certificate", false,
       "-SSLAuthenticate SERVER " + credentials (client_, other_ca_), false, "tls-failed",
-      "does not verify" },
+      "does not verify", "give the CA that signed its certificate" },
     { "the same, but the deployment does not verify peers", false, credentials (client_, other_ca_),
-      true, "object-here", "not verified" },
+      true, "object-here", "not verified", "" },
     { "a server that asks for a client certificate, none given", true,
       "-SSLAuthenticate NONE", false, "exchange-failed",
-      "asks for a client certificate and the SSLIOP factory gives none" },
+      "asks for a client certificate and the SSLIOP factory gives none",
+      "add -SSLCertificate and -SSLPrivateKey" },
     { "a server that asks for a client certificate, one given", true, credentials (client_, ca_),
-      true, "object-here", "TLSv1.3" },
+      true, "object-here", "TLSv1.3", "" },
   };
   for (auto const &c : cases)
     {
@@ -132,6 +136,7 @@ TEST_F (Secure, ProbeRunsTheHandshakeWithTheDeploymentsCredentials)
       EXPECT_EQ (c.ok, f.ok) << f.text;
       EXPECT_EQ (c.result, f.result) << f.text;
       EXPECT_NE (std::string::npos, f.text.find (c.says)) << f.text;
+      EXPECT_EQ (c.fix, f.fix) << f.text;
     }
 }
 
@@ -145,6 +150,7 @@ TEST_F (Secure, ProbeOfAPeerThatIsNotTls)
   Probed const f = probe (where.get_port_number (), "");
   EXPECT_EQ ("not-tls", f.result) << f.text;
   EXPECT_NE (std::string::npos, f.text.find ("would wait there")) << f.text;
+  EXPECT_EQ ("is this the Naming Service's SSL port?", f.fix);
 }
 
 TEST_F (Secure, ProbeWithCredentialsTheOrbCannotLoad)
@@ -154,6 +160,7 @@ TEST_F (Secure, ProbeWithCredentialsTheOrbCannotLoad)
                                        + other.key_file);
   EXPECT_EQ ("bad-credentials", f.result) << f.text;
   EXPECT_NE (std::string::npos, f.text.find ("key values mismatch")) << f.text;
+  EXPECT_EQ ("run --check", f.fix);
 }
 
 TEST_F (Secure, CheckFindsWhatKeepsTheCertificateFromWorking)

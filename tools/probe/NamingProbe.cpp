@@ -31,6 +31,13 @@ namespace
   }
 
   const char wait_forever[] = "a server started with this vector would wait there without end";
+  const char not_naming_port[] = "is this the Naming Service's port?";
+
+  // A hop's finding and its advice, as one line shows them.
+  std::string joined (const std::string &text, const std::string &fix)
+  {
+    return fix.empty () ? text : text + "; " + fix;
+  }
 
   /// One server to ask: where, for which key, over what.
   struct Target
@@ -42,6 +49,7 @@ namespace
     ACE_CDR::Octet minor = 2;
     std::string policy_failure; ///< not empty: the ORB will not use it, and why
     std::string policy_result;
+    std::string policy_fix;
 
     std::string where () const { return with_port (host, port); }
     bool operator< (const Target &o) const
@@ -62,7 +70,8 @@ namespace
       FORWARD        ///< the object is elsewhere: forward says where
     } outcome = FAILED;
     std::string result;
-    std::string text;
+    std::string text; ///< what was found
+    std::string fix;  ///< what to do about it, or empty
     std::string address;
     std::string secure; ///< what the TLS handshake showed, " over TLS (...)"
     giop::Ior forward;
@@ -102,8 +111,9 @@ namespace
               if (!orb_.ssliop)
                 return finish (false, "no-ssliop",
                                "an ssliop reference, but the service configuration loads no "
-                               "SSLIOP_Factory: ORB_init fails (BAD_PARAM); load SSLIOP in the "
-                               "file -ORBSvcConf names, or use an iiop reference");
+                               "SSLIOP_Factory: ORB_init fails (BAD_PARAM)",
+                               "load SSLIOP in the file -ORBSvcConf names, or use an iiop "
+                               "reference");
               // Without protection required the ORB speaks plain IIOP
               // even to an ssliop address.
               t.tls = orb_.protected_calls;
@@ -111,30 +121,34 @@ namespace
           else if (orb_.protected_calls)
             return finish (false, "policy",
                            "an iiop reference, but the SSLIOP factory requires protected calls "
-                           "(no -SSLNoProtection): every call on it fails (INV_POLICY); give "
-                           "the secure entry a fully secure service configuration, so that "
-                           "the reference is ssliop, or add -SSLNoProtection");
+                           "(no -SSLNoProtection): every call on it fails (INV_POLICY)",
+                           "give the secure entry a fully secure service configuration, so "
+                           "that the reference is ssliop, or add -SSLNoProtection");
           targets.push_back (t);
         }
       return follow (targets, std::string ());
     }
 
   private:
-    Finding finish (bool ok, const std::string &result, const std::string &text)
+    Finding finish (bool ok, const std::string &result, const std::string &text,
+                    const std::string &fix = std::string ())
     {
       found_.severity = ok ? Severity::ok : Severity::error;
       found_.code = result;
       found_.message = text;
+      found_.fix = fix;
       return found_;
     }
 
     // Tries @a targets in order as the ORB does, the next only when the
     // last could not be connected to. @a path is how the chain got here.
+    // The last hop tried decides the verdict: its advice is the fix, the
+    // hops before it keep theirs in the message.
     Finding follow (const std::vector<Target> &targets, const std::string &path)
     {
-      std::string tried, last_text;
+      std::string earlier, last_where, last_text, last_fix;
       size_t unreached = 0;
-      std::string policy_text, policy_result;
+      std::string policy_text, policy_result, policy_fix;
       Hop hop;
       bool reached = false;
       for (auto const &t : targets)
@@ -142,14 +156,15 @@ namespace
           if (!t.policy_failure.empty ())
             {
               if (policy_text.empty ())
-                policy_text = t.policy_failure, policy_result = t.policy_result;
+                policy_text = t.policy_failure, policy_result = t.policy_result,
+                policy_fix = t.policy_fix;
               continue;
             }
           if (!visited_.insert (t).second)
             return finish (false, "forward-loop",
                            path + ", which forwards back to " + t.where ()
-                             + ": a loop the ORB would go round; correct the references the "
-                               "Naming Service hands out");
+                             + ": a loop the ORB would go round",
+                           "correct the references the Naming Service hands out");
           hop = visit (t);
           found_.address = hop.address;
           found_.port = t.port;
@@ -158,22 +173,30 @@ namespace
               reached = true;
               break;
             }
-          tried += (tried.empty () ? "" : "; ") + t.where () + ": " + hop.text;
+          if (!last_where.empty ())
+            earlier += (earlier.empty () ? "" : "; ") + last_where + ": "
+                       + joined (last_text, last_fix);
+          last_where = t.where ();
           last_text = hop.text;
+          last_fix = hop.fix;
           ++unreached;
         }
       bool const first = path.empty ();
       if (!reached)
         {
           if (!policy_text.empty ())
-            return finish (false, policy_result, (first ? "" : path + ": ") + policy_text);
-          std::string const all = unreached == 1 ? last_text : tried;
+            return finish (false, policy_result, (first ? "" : path + ": ") + policy_text,
+                           policy_fix);
+          std::string const all =
+            unreached == 1 ? last_text
+                           : (earlier.empty () ? "" : earlier + "; ") + last_where + ": " + last_text;
           if (first)
-            return finish (false, hop.result, all);
+            return finish (false, hop.result, all, last_fix);
           return finish (false, hop.result,
-                         path + (unreached == 1 ? ", where " : ", but ") + all
+                         path + (unreached == 1 ? ", where " : ", but ") + joined (all, last_fix)
                            + ": every call of the server on the Naming "
-                           "Service fails (TRANSIENT); start the Naming Service with an "
+                           "Service fails (TRANSIENT)",
+                         "start the Naming Service with an "
                            "endpoint its clients reach (-ORBEndpoint iiop://ADDRESS:PORT, "
                            "hostname_in_ior=, -ORBDottedDecimalAddresses 1)");
         }
@@ -186,9 +209,10 @@ namespace
         case Hop::FORWARD:
           return forwarded (hop, path);
         case Hop::CANNOT_JUDGE:
-          return finish (false, hop.result, first ? hop.text : path + ", " + hop.text);
+          return finish (false, hop.result, first ? hop.text : path + ", " + hop.text, hop.fix);
         default:
-          return finish (false, hop.result, first ? hop.text : path + "; there: " + hop.text);
+          return finish (false, hop.result, first ? hop.text : path + "; there: " + hop.text,
+                         hop.fix);
         }
     }
 
@@ -198,21 +222,22 @@ namespace
       std::string const step = path.empty () ? "answered: forwarded" : path + ", then forwarded";
       if (ior.nil ())
         return finish (false, "forward-nil",
-                       step + " to a nil reference: the server gets no Naming Service; "
-                              "is this the Naming Service's port?");
+                       step + " to a nil reference: the server gets no Naming Service",
+                       not_naming_port);
       if (!ior.type_id.empty () && ior.type_id != giop::naming_context_id
           && ior.type_id != giop::naming_context_ext_id)
         return finish (false, "not-naming",
                        step + " to an object of type " + ior.type_id
-                         + ": the object at NameService is not a Naming Service; correct "
-                           "[NameService] hostname and port");
+                         + ": the object at NameService is not a Naming Service",
+                       "correct [NameService] hostname and port");
       if (ior.profiles.empty ())
         return finish (false, "forward-unusable",
                        step + " to a reference without an IIOP profile the ORB can use");
       if (++forwards_ > most_forwards)
         return finish (false, "forward-loop",
                        step + " again, more than " + std::to_string (most_forwards)
-                         + " times: correct the references the Naming Service hands out");
+                         + " times",
+                       "correct the references the Naming Service hands out");
       std::vector<Target> next;
       for (auto const &p : ior.profiles)
         {
@@ -243,8 +268,8 @@ namespace
               t.policy_failure = "the reference at " + t.where ()
                                  + " has no SSL port, and the SSLIOP factory requires "
                                    "protected calls (no -SSLNoProtection): every call on it "
-                                   "fails (INV_POLICY); start the Naming Service with "
-                                   "SSLIOP and /ssl_port=";
+                                   "fails (INV_POLICY)";
+              t.policy_fix = "start the Naming Service with SSLIOP and /ssl_port=";
             }
           t.port = p.ssl_port;
         }
@@ -253,9 +278,9 @@ namespace
           t.policy_result = "protection-required";
           t.policy_failure = "the Naming Service at " + t.where ()
                              + " takes protected calls only, and this ORB calls without "
-                               "protection: every call is refused (NO_PERMISSION); make "
-                               "the deployment fully secure, or add -SSLNoProtection to the "
-                               "Naming Service's SSLIOP factory";
+                               "protection: every call is refused (NO_PERMISSION)";
+          t.policy_fix = "make the deployment fully secure, or add -SSLNoProtection to the "
+                         "Naming Service's SSLIOP factory";
         }
       return t;
     }
@@ -280,9 +305,9 @@ namespace
                        ? "the name " + t.host + " did not resolve within " + seconds_text (timeout_)
                        : "the name " + t.host + " does not resolve (" + lookup.why + ")";
           if (forwards_ == 0)
-            hop.text += lookup.result == LookupResult::TIMED_OUT
-                          ? "; check [NameService] hostname and the resolver"
-                          : "; correct [NameService] hostname";
+            hop.fix = lookup.result == LookupResult::TIMED_OUT
+                        ? "check [NameService] hostname and the resolver"
+                        : "correct [NameService] hostname";
           return hop;
         }
       for (auto const &address : lookup.addresses)
@@ -305,6 +330,7 @@ namespace
                   hop.outcome = reach.connected ? Hop::FAILED : Hop::NO_CONNECTION;
                   hop.result = reach.result;
                   hop.text = reach.text + named (t, hop.address);
+                  hop.fix = reach.fix;
                   if (!reach.connected)
                     continue;
                   return hop;
@@ -327,11 +353,9 @@ namespace
           if (error == ECONNREFUSED)
             {
               hop.result = "refused";
-              hop.text = "connection refused" + named (t, hop.address)
-                         + (forwards_ == 0 ? ": nothing listens there; start the Naming "
-                                             "Service, or correct [NameService] hostname and "
-                                             "port"
-                                           : ": nothing listens there");
+              hop.text = "connection refused" + named (t, hop.address) + ": nothing listens there";
+              if (forwards_ == 0)
+                hop.fix = "start the Naming Service, or correct [NameService] hostname and port";
             }
           else
             {
@@ -351,10 +375,12 @@ namespace
       Exchanged const e = exchange (transport, giop::locate_request (probe_request_id, t.key,
                                                                      t.minor),
                                     deadline);
-      auto failed = [&hop] (const char *result, const std::string &text) {
+      auto failed = [&hop] (const char *result, const std::string &text,
+                            const std::string &fix = std::string ()) {
         hop.outcome = Hop::FAILED;
         hop.result = result;
         hop.text = text;
+        hop.fix = fix;
         return hop;
       };
       bool const giop_so_far =
@@ -363,33 +389,35 @@ namespace
         == 0;
       if (!e.received.empty () && !giop_so_far)
         return failed ("not-giop", "connected" + at + ", but not a GIOP peer: it answered "
-                                     + first_bytes (e.received)
-                                     + "; is this the Naming Service's port?");
+                                     + first_bytes (e.received),
+                                   not_naming_port);
       switch (e.ending)
         {
         case Exchanged::NOT_SENT:
           return failed ("closed", "connected" + at + ", but sending the LocateRequest failed: "
-                                     + e.why);
+                                     + e.why,
+                         transport.fix ());
         case Exchanged::CLOSED:
           return failed ("closed", "connected" + at
                                      + (e.received.empty ()
                                           ? ", but the peer closed the connection without "
                                             "answering"
                                           : ", but the peer closed the connection in the "
-                                            "middle of its answer")
-                                     + "; is this the Naming Service's port?");
+                                            "middle of its answer"),
+                                   not_naming_port);
         case Exchanged::TIMED_OUT:
           if (e.received.empty ())
             return failed ("no-answer", "connected" + at + ", but no answer within "
-                                          + seconds_text (timeout_) + ": " + wait_forever
-                                          + "; is this the Naming Service's port?");
+                                          + seconds_text (timeout_) + ": " + wait_forever,
+                                     not_naming_port);
           return failed ("no-answer", "connected" + at + ", but its answer was not complete "
                                         "within " + seconds_text (timeout_) + " ("
                                         + std::to_string (e.received.size ())
                                         + " bytes came): " + wait_forever);
         case Exchanged::FAILED:
           return failed ("closed", "connected" + at + ", but reading the answer failed: "
-                                     + e.why);
+                                     + e.why,
+                         transport.fix ());
         case Exchanged::ANSWERED:
           break;
         }
@@ -399,8 +427,8 @@ namespace
         {
         case giop::Reply::NOT_GIOP:
           return failed ("not-giop", "connected" + at + ", but not a GIOP peer: it answered "
-                                       + first_bytes (e.received)
-                                       + "; is this the Naming Service's port?");
+                                       + first_bytes (e.received),
+                                     not_naming_port);
         case giop::Reply::MESSAGE_ERROR:
           return failed ("message-error", peer + ", but it rejected the GIOP 1."
                                             + std::to_string (t.minor)
@@ -427,7 +455,8 @@ namespace
         case giop::UNKNOWN_OBJECT:
           return failed ("unknown-object", "answered: unknown object" + at
                                              + ": the server there has no object with the key \""
-                                             + t.key + "\"; is this the Naming Service's port?");
+                                             + t.key + "\"",
+                                   not_naming_port);
         case giop::LOC_SYSTEM_EXCEPTION:
           return failed ("system-exception",
                          "answered with "

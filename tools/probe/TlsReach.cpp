@@ -40,39 +40,57 @@ namespace
     return text + ")";
   }
 
-  // Why the handshake failed, in the words a person needs.
-  std::string handshake_failure (const TlsHandshake &h, const SsliopOptions &o)
+  const char plain_port[] = "is this the plain IIOP port instead of the SSL port?";
+  const char trusted_certificate[] = "use a certificate signed by a CA it trusts";
+
+  // Why the handshake failed, in the words a person needs, and what to do
+  // about it in @a fix.
+  std::string handshake_failure (const TlsHandshake &h, const SsliopOptions &o, std::string &fix)
   {
     std::string const &f = h.failure;
     if (any (h, { SSL_R_WRONG_VERSION_NUMBER, SSL_R_PACKET_LENGTH_TOO_LONG,
                   SSL_R_UNKNOWN_PROTOCOL, SSL_R_HTTP_REQUEST }))
-      return "connected, but the peer does not speak TLS (OpenSSL: " + f
-             + "); is this the plain IIOP port instead of the SSL port?";
+      {
+        fix = plain_port;
+        return "connected, but the peer does not speak TLS (OpenSSL: " + f + ")";
+      }
     if (any (h, { SSL_R_UNEXPECTED_EOF_WHILE_READING }))
-      return "connected, but the peer closed the connection during the TLS handshake (OpenSSL: "
-             + f + "): not a TLS server; is this the plain IIOP port instead of the SSL port?";
+      {
+        fix = plain_port;
+        return "connected, but the peer closed the connection during the TLS handshake (OpenSSL: "
+               + f + "): not a TLS server";
+      }
     if (any (h, { SSL_R_CERTIFICATE_VERIFY_FAILED }))
-      return "the TLS handshake failed: the Naming Service's certificate does not verify ("
-             + h.verify_problem + ") against "
-             + (h.ca_given ? "the CAs of -SSLCAfile/-SSLCApath" : "the system's CAs (no -SSLCAfile given)")
-             + ", and -SSLAuthenticate " + printable (o.authenticate)
-             + " makes the ORB refuse it; give the CA that signed its certificate";
+      {
+        fix = "give the CA that signed its certificate";
+        return "the TLS handshake failed: the Naming Service's certificate does not verify ("
+               + h.verify_problem + ") against "
+               + (h.ca_given ? "the CAs of -SSLCAfile/-SSLCApath" : "the system's CAs (no -SSLCAfile given)")
+               + ", and -SSLAuthenticate " + printable (o.authenticate) + " makes the ORB refuse it";
+      }
     if (any (h, { SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED })
         || (o.certificate.empty () && any (h, { SSL_R_SSLV3_ALERT_HANDSHAKE_FAILURE })))
-      return "the TLS handshake failed: the Naming Service asks for a client certificate (OpenSSL: "
-             + f + ") and the SSLIOP factory gives "
-             + (o.certificate.empty () ? "none; add -SSLCertificate and -SSLPrivateKey"
-                                       : "one it does not accept; use a certificate signed by a CA it trusts");
+      {
+        fix = o.certificate.empty () ? "add -SSLCertificate and -SSLPrivateKey" : trusted_certificate;
+        return "the TLS handshake failed: the Naming Service asks for a client certificate (OpenSSL: "
+               + f + ") and the SSLIOP factory gives "
+               + (o.certificate.empty () ? "none" : "one it does not accept");
+      }
     if (any (h, { SSL_R_TLSV1_ALERT_UNKNOWN_CA, SSL_R_SSLV3_ALERT_BAD_CERTIFICATE,
                   SSL_R_SSLV3_ALERT_CERTIFICATE_EXPIRED, SSL_R_SSLV3_ALERT_CERTIFICATE_REVOKED,
                   SSL_R_SSLV3_ALERT_CERTIFICATE_UNKNOWN,
                   SSL_R_SSLV3_ALERT_UNSUPPORTED_CERTIFICATE }))
-      return "the TLS handshake failed: the Naming Service refuses the deployment's certificate "
-             "(OpenSSL: " + f + "); use a certificate signed by a CA it trusts";
+      {
+        fix = trusted_certificate;
+        return "the TLS handshake failed: the Naming Service refuses the deployment's certificate "
+               "(OpenSSL: " + f + ")";
+      }
     if (any (h, { SSL_R_NO_SHARED_CIPHER, SSL_R_NO_CIPHERS_AVAILABLE,
                   SSL_R_SSLV3_ALERT_HANDSHAKE_FAILURE }))
-      return "the TLS handshake failed: no cipher both sides accept (OpenSSL: " + f
-             + "); check -SSLCipherList on both sides";
+      {
+        fix = "check -SSLCipherList on both sides";
+        return "the TLS handshake failed: no cipher both sides accept (OpenSSL: " + f + ")";
+      }
     return "the TLS handshake failed (OpenSSL: " + f + ")";
   }
 
@@ -91,6 +109,7 @@ namespace
     {
       return tls_->receive (data, size, deadline, why);
     }
+    std::string fix () const override { return tls_->fix (); }
 
   private:
     std::unique_ptr<TlsTransport> tls_;
@@ -100,6 +119,7 @@ namespace
 TlsReach
 reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Time_Value &deadline)
 {
+  static const char ssl_port[] = "is this the Naming Service's SSL port?";
   TlsReach r;
   std::string why;
   std::unique_ptr<TlsTransport> tls (new TlsTransport (options, why));
@@ -117,7 +137,8 @@ reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Ti
       r.text = "not probed: the SSLIOP factory" + std::string (options.line ? " (line " + std::to_string (options.line) + ")" : "")
                + " cannot be set up: " + why
                + "; the server's ORB would not start either (\"Unable to load protocol "
-                 "<SSLIOP_Factory>\"); run --check";
+                 "<SSLIOP_Factory>\")";
+      r.fix = "run --check";
       return r;
     }
   TlsHandshake h;
@@ -134,8 +155,9 @@ reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Ti
       r.result = h.timed_out ? "no-connection" : "refused";
       r.text = h.timed_out ? "no connection before the probe's time ran out (--timeout): the host "
                              "does not answer"
-                           : "cannot connect (" + h.failure + "): nothing listens there; start "
-                             "the Naming Service, or correct the SSL port";
+                           : "cannot connect (" + h.failure + "): nothing listens there";
+      if (!h.timed_out)
+        r.fix = "start the Naming Service, or correct the SSL port";
       return r;
     }
   if (h.timed_out)
@@ -143,19 +165,19 @@ reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Ti
       r.result = "not-tls";
       r.text = "connected, but no TLS answer before the probe's time ran out (--timeout): the "
                "peer accepts connections and does not take part in a TLS handshake; a "
-                 "server's ORB would wait there without a time limit; is this the Naming "
-                 "Service's SSL port?";
+                 "server's ORB would wait there without a time limit";
+      r.fix = ssl_port;
     }
   else if (h.peer_closed)
     {
       r.result = "not-tls";
-      r.text = "connected, but the peer closed the connection during the TLS handshake; is this "
-               "the Naming Service's SSL port?";
+      r.text = "connected, but the peer closed the connection during the TLS handshake";
+      r.fix = ssl_port;
     }
   else
     {
       r.result = "tls-failed";
-      r.text = handshake_failure (h, options);
+      r.text = handshake_failure (h, options, r.fix);
     }
   return r;
 }

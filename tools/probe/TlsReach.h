@@ -20,6 +20,7 @@ struct TlsReach
   std::unique_ptr<Transport> transport; ///< the stream for GIOP, when the handshake completed
   std::string result;     ///< a result word when there is no transport
   std::string text;       ///< what the handshake showed, or why it failed (peer text escaped)
+  std::string fix;        ///< what to do about the failure, or empty
 };
 
 /// Connects to @a peer and runs the TLS handshake as the ORB configured

@@ -44,9 +44,9 @@ tls_available ()
 
 namespace
 {
-  const std::string no_certificate =
-    "the Naming Service asks for a client certificate and the SSLIOP factory gives none: add "
-    "-SSLCertificate and -SSLPrivateKey";
+  const char no_certificate[] =
+    "the Naming Service asks for a client certificate and the SSLIOP factory gives none";
+  const char add_certificate[] = "add -SSLCertificate and -SSLPrivateKey";
 
   // Called when the server asks for a certificate and the factory gives
   // none: noted, so that its hanging up afterwards is explained.
@@ -86,15 +86,20 @@ struct TlsTransport::Impl
   bool ca_given = false;
   bool has_certificate = false;
   bool certificate_asked = false; ///< the server asked, and the factory gives none
+  std::string fix;                ///< what to do about the last failure
 
   // An alert after the handshake: TLS 1.3 servers judge the client's
   // certificate only then.
-  std::string failed_after_handshake () const
+  std::string failed_after_handshake ()
   {
     std::vector<int> codes;
     std::string const reasons = openssl_reasons (&codes);
+    fix.clear ();
     if (reasons.empty () && certificate_asked)
-      return no_certificate + " (it closed the connection)";
+      {
+        fix = add_certificate;
+        return no_certificate + std::string (" (it closed the connection)");
+      }
     if (reasons.empty ())
       return std::string ();
     std::string why = "TLS: " + reasons;
@@ -102,9 +107,13 @@ struct TlsTransport::Impl
       return std::find (codes.begin (), codes.end (), code) != codes.end ();
     };
     if (has (SSL_R_TLSV13_ALERT_CERTIFICATE_REQUIRED))
-      why += has_certificate ? "; the Naming Service asks for a client certificate and refuses "
-                               "the deployment's"
-                             : "; " + no_certificate;
+      {
+        why += std::string ("; ")
+               + (has_certificate ? "the Naming Service asks for a client certificate and "
+                                    "refuses the deployment's"
+                                  : no_certificate);
+        fix = has_certificate ? "use a certificate signed by a CA it trusts" : add_certificate;
+      }
     // Alerts from the peer are the reasons from SSL_AD_REASON_OFFSET on.
     else if (std::any_of (codes.begin (), codes.end (),
                           [] (int code) { return code >= SSL_AD_REASON_OFFSET; }))
@@ -343,6 +352,12 @@ TlsTransport::receive (char *data, size_t size, const ACE_Time_Value &deadline,
     }
 }
 
+std::string
+TlsTransport::fix () const
+{
+  return impl_->fix;
+}
+
 #else
 
 bool
@@ -386,6 +401,12 @@ TlsTransport::receive (char *, size_t, const ACE_Time_Value &, std::string &why)
 {
   why = "this build has no TLS layer";
   return -1;
+}
+
+std::string
+TlsTransport::fix () const
+{
+  return std::string ();
 }
 
 #endif

@@ -61,6 +61,7 @@ public:
              std::string &why) override;
   long receive (char *data, size_t size, const ACE_Time_Value &deadline,
                 std::string &why) override;
+  std::string fix () const override;
 
 private:
   struct Impl;

@@ -23,6 +23,9 @@ public:
   /// closed, -1 on an error or when the deadline passed (@a why says which).
   virtual long receive (char *data, size_t size, const ACE_Time_Value &deadline,
                         std::string &why) = 0;
+
+  /// What to do about the last failure of send () or receive (), or empty.
+  virtual std::string fix () const { return std::string (); }
 };
 
 #endif
