@@ -153,6 +153,14 @@ namespace
       {}, { "warning:environment-substitution" } },
   };
 
+  size_t times (const std::string &text, const std::string &part)
+  {
+    size_t n = 0;
+    for (size_t at = text.find (part); at != std::string::npos; at = text.find (part, at + 1))
+      ++n;
+    return n;
+  }
+
   std::set<std::string> codes_of (const std::string &json)
   {
     static const std::regex finding ("\"severity\": \"(\\w+)\", \"code\": \"([\\w-]+)\"");
@@ -225,10 +233,14 @@ TEST_P (RolloutGate, ChecksWhatTheOrbWillMeetAndTheProbeFailsOnEveryError)
   // The same static findings open the probe's, and fail it.
   ToolRun const probe = run ({ "--probe", "--json", "--timeout", "0.2" }, c);
   EXPECT_EQ (probe.status, 1) << probe.out;
+  // Each as often as --check has it: the network step does not say it again.
   for (auto const &code : c.codes)
-    EXPECT_NE (probe.out.find ("\"result\": \"" + code.substr (code.find (':') + 1) + "\""),
-               std::string::npos)
-      << code << " in " << probe.out;
+    {
+      std::string const word = "\"" + code.substr (code.find (':') + 1) + "\"";
+      EXPECT_NE (times (probe.out, "\"result\": " + word), 0u) << code << " in " << probe.out;
+      EXPECT_EQ (times (probe.out, "\"result\": " + word), times (check.out, "\"code\": " + word))
+        << code << " in " << probe.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Deployments, RolloutGate, ::testing::ValuesIn (gate_cases),

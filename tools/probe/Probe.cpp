@@ -1,5 +1,7 @@
 #include "Probe.h"
 
+#include <algorithm>
+
 #include "ace/Signal.h"
 
 #include "EndpointProbe.h"
@@ -44,7 +46,15 @@ run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json, std::
   std::vector<Finding> found = check_deployment (d, false, &failed);
   std::string const reference = d.naming_reference ();
   if (!reference.empty ())
-    found.push_back (probe_naming_service (reference, d, timeout));
+    {
+      // What the reference and the files decide, the static rules have
+      // said already: not again as the Naming Service's.
+      Finding const naming = probe_naming_service (reference, d, timeout);
+      if (naming.ok () || std::none_of (found.begin (), found.end (), [&] (const Finding &f) {
+            return f.error () && f.code == naming.code;
+          }))
+        found.push_back (naming);
+    }
   else
     found.push_back (finding ("NameService", 0, Severity::warning, "no-reference",
                               "the vector gives no -ORBInitRef NameService: the ORB looks for "
