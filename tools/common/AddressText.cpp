@@ -54,3 +54,17 @@ split_host_port (const std::string &text, std::string &host, std::string &port_t
     port_text = text.substr (colon + 1);
   return true;
 }
+
+std::vector<std::string>
+pieces_between (const std::string &text, char separator)
+{
+  std::vector<std::string> out;
+  for (size_t start = 0;;)
+    {
+      size_t const end = text.find (separator, start);
+      out.push_back (text.substr (start, end == std::string::npos ? end : end - start));
+      if (end == std::string::npos)
+        return out;
+      start = end + 1;
+    }
+}

@@ -4,6 +4,7 @@
 #define ZOLM_ADDRESS_TEXT_H
 
 #include <string>
+#include <vector>
 
 /// The port an ORB takes for a corbaloc reference, or a Naming Service
 /// reference, that gives none.
@@ -21,5 +22,9 @@ bool port_number (const std::string &text, unsigned &port);
 /// with how to write it where the text came from.
 bool split_host_port (const std::string &text, std::string &host, std::string &port_text,
                       std::string &why, const char *bracket_fix);
+
+/// The pieces of @a text between @a separator, empty ones included, in
+/// order: as the ORB walks its lists ("a,,b" is three pieces, "" one).
+std::vector<std::string> pieces_between (const std::string &text, char separator);
 
 #endif

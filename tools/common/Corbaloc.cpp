@@ -6,6 +6,7 @@
 
 #include "ace/INET_Addr.h"
 
+#include "AddressText.h"
 #include "SettingsTable.h"
 
 namespace
@@ -47,13 +48,8 @@ parse_corbaloc (const std::string &reference, Corbaloc &corbaloc, std::string &w
     }
   else
     c.key = unescaped (reference.substr (slash + 1));
-  for (size_t start = 0; start <= list.size ();)
+  for (std::string const &item : pieces_between (list, ','))
     {
-      size_t end = list.find (',', start);
-      if (end == std::string::npos)
-        end = list.size ();
-      std::string const item = list.substr (start, end - start);
-      start = end + 1;
       size_t const colon = item.find (':');
       if (colon == std::string::npos)
         {

@@ -71,13 +71,8 @@ namespace
         e.version = list.substr (0, at_sign);
         list = list.substr (at_sign + 1);
       }
-    for (size_t from = 0; from <= list.size ();)
+    for (std::string const &one : pieces_between (list, ','))
       {
-        size_t to = list.find (',', from);
-        if (to == std::string::npos)
-          to = list.size ();
-        std::string const one = list.substr (from, to - from);
-        from = to + 1;
         EndpointAddress a;
         std::string port_text, why;
         if (!split_host_port (one, a.host, port_text, why, "iiop://[ADDRESS]:PORT"))
@@ -112,13 +107,8 @@ std::vector<Endpoint>
 read_endpoints (const std::string &value)
 {
   std::vector<Endpoint> out;
-  for (size_t start = 0; start <= value.size ();)
+  for (std::string const &one : pieces_between (value, ';'))
     {
-      size_t end = value.find (';', start);
-      if (end == std::string::npos)
-        end = value.size ();
-      std::string const one = value.substr (start, end - start);
-      start = end + 1;
       if (!one.empty ())
         out.push_back (read_one (one));
       else
