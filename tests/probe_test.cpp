@@ -810,7 +810,9 @@ TEST_F (Probe, GivesTheNamingServiceFixApartInJson)
     { "a peer that hangs up", false, Behaviour::HANG_UP,
       "connected, but the peer closed the connection without answering",
       "is this the Naming Service's port?" },
-#if defined(ZOLM_HAVE_TLS)
+    // Under wine the same close reaches OpenSSL as an unexpected end of
+    // the stream, which reads as a finding of its own.
+#if defined(ZOLM_HAVE_TLS) && !defined(_WIN32)
     { "a plain GIOP server on the SSL port", true, Behaviour::LOCATE_REPLY,
       "connected, but the peer closed the connection during the TLS handshake",
       "is this the Naming Service's SSL port?" },
