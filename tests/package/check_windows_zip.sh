@@ -123,7 +123,7 @@ while IFS='|' read -r arguments expected; do
   esac
 done <<EOF
 --check|
---check -s svc_ssl.conf|
+--check -p 0 --ssl-port 0 -s svc_ssl.conf|
 --probe -p 0 --timeout 5|NameService at 127.0.0.1:$plain_port: ok: answered: object here
 --probe -p 0 --ssl-port 0 -s svc_ssl.conf --timeout 5|NameService at 127.0.0.1:$ssl_port: ok: answered: object here over TLS
 EOF
