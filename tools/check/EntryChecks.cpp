@@ -480,7 +480,6 @@ namespace
     // an unset variable, "${NAME}" and a bare '$' stay as written.
     void substitution (const SettingsEntry &e, const std::string &key)
     {
-      static const char stops[] = "$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r";
       std::string const &v = e.value;
       for (size_t word = v.find_first_not_of (" \t"); word != std::string::npos;
            word = v.find_first_not_of (" \t", v.find_first_of (" \t", word)))
@@ -489,7 +488,8 @@ namespace
           size_t const dollar = v.find ('$', word);
           if (dollar == std::string::npos || dollar >= end)
             continue;
-          size_t const name_end = std::min (v.find_first_of (stops, dollar + 1), end);
+          size_t const name_end =
+            std::min (v.find_first_of (zolm::env_name_stops, dollar + 1), end);
           std::string const name = v.substr (dollar + 1, name_end - dollar - 1);
           if (!name.empty ())
             {

@@ -12,6 +12,7 @@
 #include "EnvironmentChecks.h"
 #include "HostLookup.h"
 #include "LocalAddresses.h"
+#include "MisreadLines.h"
 #include "NearestName.h"
 #include "PortPrivilege.h"
 #include "ServerDirectory.h"
@@ -50,8 +51,7 @@ namespace
     if (dollar == std::string::npos)
       return text;
     size_t const end =
-      std::min (text.find_first_of ("$~!#%^&*()-+=\\|/?,.;:'\"`[]{} \t\n\r", dollar + 1),
-                text.size ());
+      std::min (text.find_first_of (zolm::env_name_stops, dollar + 1), text.size ());
     std::string const name = text.substr (dollar + 1, end - dollar - 1);
     std::string const value = name.empty () ? std::string ()
                                             : ZolmCommonUtils::Zolmgetenv (name.c_str ());
