@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "Giop.h"
-#include "JsonText.h"
-#include "PrintableText.h"
+#include "probe/Giop.h"
+#include "text/JsonText.h"
+#include "text/PrintableText.h"
+
+using namespace tao_args;
 
 namespace
 {

@@ -3,8 +3,10 @@
 // ORB_init walks it.
 #include <gtest/gtest.h>
 
-#include "Deployment.h"
+#include "model/Deployment.h"
 #include "TestSupport.h"
+
+using namespace tao_args;
 
 using namespace zolm_test;
 

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Giop.h"
-#include "JsonText.h"
-#include "PrintableText.h"
+#include "probe/Giop.h"
+#include "text/JsonText.h"
+#include "text/PrintableText.h"
+
+using namespace tao_args;
 
 namespace
 {

@@ -56,7 +56,7 @@ vs_compiles () { # project file, source path
     echo "$1 does not compile $2"; exit 1; }
 }
 for f in $(cd "$tree" && ls optionbuilder/*.cpp); do vs_compiles zolm_tao_cfg.vcxproj "$f"; done
-vs_compiles zolm_tao_args.vcxproj tools/common/LocalAddresses_windows.cpp
+vs_compiles zolm_tao_args.vcxproj tools/host/LocalAddresses_windows.cpp
 # A DLL exports its header alone: there the tool compiles the model in.
 vs_compiles zolm_tao_args.vcxproj optionbuilder/OptionLine.cpp
 grep -qF '<ResourceCompile Include="tools\zolm-tao-args.rc" />' "$tree/zolm_tao_args.vcxproj"

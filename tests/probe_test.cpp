@@ -19,8 +19,10 @@
 #include "ace/SOCK_Acceptor.h"
 #include "ace/SOCK_Stream.h"
 
-#include "LocalAddresses.h"
+#include "host/LocalAddresses.h"
 #include "ToolRun.h"
+
+using namespace tao_args;
 
 using namespace zolm_test;
 

@@ -5,8 +5,10 @@
 #include <regex>
 #include <set>
 
-#include "PortPrivilege.h"
+#include "host/PortPrivilege.h"
 #include "ToolRun.h"
+
+using namespace tao_args;
 
 using namespace zolm_test;
 

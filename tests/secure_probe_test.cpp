@@ -8,13 +8,15 @@
 #include "ace/Signal.h"
 #include "ace/SOCK_Acceptor.h"
 
-#include "Exchange.h"
-#include "Giop.h"
+#include "probe/Exchange.h"
+#include "probe/Giop.h"
 #include "NamingResponder.h"
-#include "ServiceConfig.h"
-#include "TlsReach.h"
-#include "ServiceConfigChecks.h"
+#include "model/ServiceConfig.h"
+#include "probe/TlsReach.h"
+#include "check/ServiceConfigChecks.h"
 #include "TestSupport.h"
+
+using namespace tao_args;
 
 using namespace zolm_test;
 

@@ -2,8 +2,10 @@
 // it: directives, quoting, comments, and the lines it rejects.
 #include <cerrno>
 
-#include "ServiceConfig.h"
+#include "model/ServiceConfig.h"
 #include "TestSupport.h"
+
+using namespace tao_args;
 
 using namespace zolm_test;
 

@@ -12,16 +12,18 @@
 
 #include <CLI/CLI.hpp>
 
-#include "AddressText.h"
-#include "Deployment.h"
-#include "Explain.h"
-#include "ExplainLayout.h"
-#include "JsonText.h"
-#include "LibraryCall.h"
-#include "Probe.h"
-#include "ServerDirectory.h"
-#include "SettingsCheck.h"
-#include "SettingsFile.h"
+#include "text/AddressText.h"
+#include "model/Deployment.h"
+#include "explain/Explain.h"
+#include "explain/ExplainLayout.h"
+#include "text/JsonText.h"
+#include "model/LibraryCall.h"
+#include "probe/Probe.h"
+#include "host/ServerDirectory.h"
+#include "check/SettingsCheck.h"
+#include "model/SettingsFile.h"
+
+using namespace tao_args;
 
 namespace
 {

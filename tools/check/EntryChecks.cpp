@@ -1,4 +1,4 @@
-#include "EntryChecks.h"
+#include "check/EntryChecks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,13 +7,16 @@
 #include <list>
 #include <map>
 
-#include "AddressText.h"
-#include "HostLookup.h"
-#include "LocalAddresses.h"
+#include "text/AddressText.h"
+#include "host/HostLookup.h"
+#include "host/LocalAddresses.h"
 #include "MisreadLines.h"
-#include "NearestName.h"
+#include "text/NearestName.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -540,4 +543,5 @@ std::vector<Finding>
 check_entries (const SettingsFile &file, bool offline)
 {
   return EntryChecker (file, offline).run ();
+}
 }

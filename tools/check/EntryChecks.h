@@ -5,10 +5,15 @@
 
 #include <vector>
 
-#include "SettingsFile.h"
+#include "model/SettingsFile.h"
+
+namespace tao_args
+{
 
 /// The findings of @a file's sections and entries, in line order.
 /// @a offline: no name is looked up.
 std::vector<Finding> check_entries (const SettingsFile &file, bool offline = false);
+
+}
 
 #endif

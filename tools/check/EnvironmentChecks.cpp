@@ -1,4 +1,4 @@
-#include "EnvironmentChecks.h"
+#include "check/EnvironmentChecks.h"
 
 #include <sys/stat.h>
 #if defined(_WIN32)
@@ -8,10 +8,13 @@
 #include <unistd.h>
 #endif
 
-#include "InputFile.h"
+#include "host/InputFile.h"
 #include "OptionLine.h"
-#include "PrintableText.h"
+#include "text/PrintableText.h"
 #include "ZolmCommonUtils.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -148,4 +151,5 @@ check_environment (const LibraryResult &result)
     for (auto const &f : check_log_file (result.command.log_path, "ZOLM_ROOT"))
       found.push_back (f);
   return found;
+}
 }

@@ -5,8 +5,11 @@
 
 #include <vector>
 
-#include "LibraryCall.h"
-#include "SettingsFile.h"
+#include "model/LibraryCall.h"
+#include "model/SettingsFile.h"
+
+namespace tao_args
+{
 
 /// The findings of ZOLM_CONFIG_PATH, ZOLM_ROOT, and the service
 /// configuration and log directory of the option line in @a result.
@@ -15,5 +18,7 @@ std::vector<Finding> check_environment (const LibraryResult &result);
 /// Whether the ORB can write its debug output to @a log, as this user;
 /// the findings are placed at @a where.
 std::vector<Finding> check_log_file (const std::string &log, const std::string &where);
+
+}
 
 #endif

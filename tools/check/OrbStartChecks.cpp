@@ -1,4 +1,4 @@
-#include "OrbStartChecks.h"
+#include "check/OrbStartChecks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,17 +7,20 @@
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_strings.h"
 
-#include "AddressText.h"
-#include "Corbaloc.h"
-#include "EnvironmentChecks.h"
-#include "HostLookup.h"
-#include "LocalAddresses.h"
+#include "text/AddressText.h"
+#include "model/Corbaloc.h"
+#include "check/EnvironmentChecks.h"
+#include "host/HostLookup.h"
+#include "host/LocalAddresses.h"
 #include "MisreadLines.h"
-#include "NearestName.h"
-#include "PortPrivilege.h"
-#include "ServerDirectory.h"
+#include "text/NearestName.h"
+#include "host/PortPrivilege.h"
+#include "host/ServerDirectory.h"
 #include "SettingsTable.h"
 #include "ZolmCommonUtils.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -523,4 +526,5 @@ std::vector<Finding>
 check_orb_start (const Deployment &d, bool offline, std::vector<bool> *endpoint_failed)
 {
   return Checker (d, offline).run (endpoint_failed);
+}
 }

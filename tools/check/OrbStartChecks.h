@@ -7,7 +7,10 @@
 
 #include <vector>
 
-#include "Deployment.h"
+#include "model/Deployment.h"
+
+namespace tao_args
+{
 
 /// The findings of @a d's vector, each placed where its element came from.
 /// A listen host that is a name counts as its first address, looked up
@@ -16,5 +19,7 @@
 /// the network holds.
 std::vector<Finding> check_orb_start (const Deployment &d, bool offline = false,
                                       std::vector<bool> *endpoint_failed = 0);
+
+}
 
 #endif

@@ -1,4 +1,4 @@
-#include "ServiceConfigChecks.h"
+#include "check/ServiceConfigChecks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,14 +13,17 @@
 #include "ace/OS_NS_unistd.h"
 
 #if defined(ZOLM_HAVE_TLS)
-#include "Certificate.h"
+#include "host/Certificate.h"
 #endif
-#include "InputFile.h"
-#include "NearestName.h"
-#include "PrintableText.h"
-#include "ServerDirectory.h"
-#include "ServiceConfig.h"
+#include "host/InputFile.h"
+#include "text/NearestName.h"
+#include "text/PrintableText.h"
+#include "host/ServerDirectory.h"
+#include "model/ServiceConfig.h"
 #include "SettingsTable.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -410,4 +413,5 @@ check_service_config (const Deployment &d, bool offline)
         found.push_back (f);
     }
   return found;
+}
 }

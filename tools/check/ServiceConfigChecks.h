@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "Deployment.h"
+#include "model/Deployment.h"
+
+namespace tao_args
+{
 
 /// The findings of every service configuration @a d's vector names (none
 /// for a file that cannot be read: the environment's and the ORB start's
 /// checks say so). @a offline: the certificates are not opened.
 std::vector<Finding> check_service_config (const Deployment &d, bool offline);
+
+}
 
 #endif

@@ -1,12 +1,17 @@
-#include "SettingsCheck.h"
+#include "check/SettingsCheck.h"
 
 #include <algorithm>
 
-#include "AddressText.h"
-#include "EntryChecks.h"
-#include "EnvironmentChecks.h"
-#include "InputFile.h"
+#include "check/OrbStartChecks.h"
+#include "check/ServiceConfigChecks.h"
+#include "text/AddressText.h"
+#include "check/EntryChecks.h"
+#include "check/EnvironmentChecks.h"
+#include "host/InputFile.h"
 #include "ZolmCommonUtils.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -55,8 +60,6 @@ namespace
                          + ", or the Naming Service's port"));
   }
 }
-#include "OrbStartChecks.h"
-#include "ServiceConfigChecks.h"
 
 std::vector<Finding>
 check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint_failed)
@@ -97,4 +100,5 @@ check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint
                               "the library gives no vector, for a reason not found here",
                               "check the file and the environment"));
   return found;
+}
 }

@@ -5,7 +5,10 @@
 
 #include <vector>
 
-#include "Deployment.h"
+#include "model/Deployment.h"
+
+namespace tao_args
+{
 
 /// Every finding of the static rules, the ones that need only the files,
 /// the environment and the running user: the settings file's in line
@@ -16,5 +19,7 @@
 /// @a endpoint_failed: as check_orb_start gives it.
 std::vector<Finding> check_deployment (const Deployment &d, bool offline = false,
                                        std::vector<bool> *endpoint_failed = 0);
+
+}
 
 #endif

@@ -1,10 +1,13 @@
-#include "Explain.h"
+#include "explain/Explain.h"
 
 #include <algorithm>
 
-#include "PresentedCredentials.h"
-#include "PrintableText.h"
+#include "explain/PresentedCredentials.h"
+#include "text/PrintableText.h"
 #include "SettingsTable.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -306,4 +309,5 @@ Explanation
 explain (const Deployment &d, const CallShape &call)
 {
   return Explainer (d, call).run ();
+}
 }

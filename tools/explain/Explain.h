@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Deployment.h"
+#include "model/Deployment.h"
+
+namespace tao_args
+{
 
 /// Stands for the blanks inside "tao.cfg:3 [NameService] port": the
 /// layout prints it as a blank and never breaks a line there.
@@ -41,5 +44,7 @@ struct Explanation
 /// Explains the vector of @a d, which the library built from its settings
 /// file for @a call: every element in exactly one row.
 Explanation explain (const Deployment &d, const CallShape &call);
+
+}
 
 #endif

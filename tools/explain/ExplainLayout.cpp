@@ -1,4 +1,4 @@
-#include "ExplainLayout.h"
+#include "explain/ExplainLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +12,9 @@
 #  include <sys/ioctl.h>
 #  include <unistd.h>
 #endif
+
+namespace tao_args
+{
 
 namespace
 {
@@ -169,4 +172,5 @@ print_explanation (std::ostream &out, const Explanation &e, size_t width)
       out << "\nPresented over SSLIOP:\n";
       sentence (e.credentials);
     }
+}
 }

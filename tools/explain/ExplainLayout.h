@@ -5,7 +5,10 @@
 
 #include <ostream>
 
-#include "Explain.h"
+#include "explain/Explain.h"
+
+namespace tao_args
+{
 
 /// The width to wrap to: COLUMNS when it holds a number, else the width of
 /// the terminal standard output is, else 80.
@@ -17,5 +20,7 @@ size_t output_width ();
 /// settings that gave nothing. Text is wrapped at blanks only: a path, a
 /// reference or a "FILE:LINE [Section] key" is never cut.
 void print_explanation (std::ostream &out, const Explanation &e, size_t width);
+
+}
 
 #endif

@@ -1,9 +1,12 @@
-#include "PresentedCredentials.h"
+#include "explain/PresentedCredentials.h"
 
 #include <algorithm>
 
-#include "Explain.h"
-#include "PrintableText.h"
+#include "explain/Explain.h"
+#include "text/PrintableText.h"
+
+namespace tao_args
+{
 
 std::string
 presented_credentials (const ServiceConfig &config)
@@ -23,4 +26,5 @@ presented_credentials (const ServiceConfig &config)
          + (o.key.empty () ? std::string ("(none given: -SSLPrivateKey)")
                            : "\"" + printable (o.key) + "\" (" + printable (o.key_format) + ")")
          + ", as the SSLIOP factory at " + where + " names them";
+}
 }

@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "ServiceConfig.h"
+#include "model/ServiceConfig.h"
+
+namespace tao_args
+{
 
 /// One sentence naming the certificate and private key the SSLIOP factory
 /// of @a config loads, with that file and line; empty when it has no
 /// SSLIOP factory.
 std::string presented_credentials (const ServiceConfig &config);
+
+}
 
 #endif

@@ -1,4 +1,4 @@
-#include "EndpointProbe.h"
+#include "probe/EndpointProbe.h"
 
 #include <cctype>
 #include <memory>
@@ -9,11 +9,14 @@
 #include "ace/OS_NS_string.h"
 #include "ace/SOCK_Acceptor.h"
 
-#include "AddressText.h"
-#include "HostLookup.h"
-#include "LocalAddresses.h"
-#include "PortPrivilege.h"
+#include "text/AddressText.h"
+#include "host/HostLookup.h"
+#include "host/LocalAddresses.h"
+#include "host/PortPrivilege.h"
 #include "SettingsTable.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -240,4 +243,5 @@ probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
         found.push_back (probe_one (e, a, timeout, hold));
     }
   return found;
+}
 }

@@ -10,7 +10,10 @@
 
 #include "ace/Time_Value.h"
 
-#include "Deployment.h"
+#include "model/Deployment.h"
+
+namespace tao_args
+{
 
 /// Probes the endpoints of @a d in order, as its ORB opens them, but for
 /// those @a failed marks (the static rules' to report) and protocols the
@@ -21,5 +24,7 @@
 /// closed again before this returns.
 std::vector<Finding> probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
                                       const ACE_Time_Value &timeout);
+
+}
 
 #endif

@@ -1,10 +1,13 @@
-#include "Exchange.h"
+#include "probe/Exchange.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Giop.h"
-#include "TcpTransport.h"
+#include "probe/Giop.h"
+#include "probe/TcpTransport.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -58,4 +61,5 @@ exchange (Transport &transport, const std::string &request, const ACE_Time_Value
   if (e.received.size () == giop::header_size + header.size)
     e.ending = Exchanged::ANSWERED;
   return e;
+}
 }

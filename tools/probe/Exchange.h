@@ -7,7 +7,10 @@
 
 #include "ace/Time_Value.h"
 
-#include "Transport.h"
+#include "probe/Transport.h"
+
+namespace tao_args
+{
 
 struct Exchanged
 {
@@ -28,5 +31,7 @@ struct Exchanged
 /// is no GIOP header), all before @a deadline.
 Exchanged exchange (Transport &transport, const std::string &request,
                     const ACE_Time_Value &deadline);
+
+}
 
 #endif

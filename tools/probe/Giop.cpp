@@ -1,9 +1,12 @@
-#include "Giop.h"
+#include "probe/Giop.h"
 
 #include <cstring>
 
 #include "ace/CDR_Stream.h"
 #include "ace/Message_Block.h"
+
+namespace tao_args
+{
 
 namespace giop
 {
@@ -365,4 +368,5 @@ namespace giop
     r.kind = Reply::LOCATE_REPLY;
     return r;
   }
+}
 }

@@ -12,6 +12,9 @@
 
 #include "ace/CDR_Base.h"
 
+namespace tao_args
+{
+
 namespace giop
 {
   const size_t header_size = 12;
@@ -113,6 +116,8 @@ namespace giop
   /// LocateReply of that version and id is not LOCATE_REPLY.
   Reply read_locate_reply (const std::string &bytes, ACE_CDR::ULong request_id,
                            ACE_CDR::Octet minor);
+}
+
 }
 
 #endif

@@ -1,4 +1,4 @@
-#include "NamingProbe.h"
+#include "probe/NamingProbe.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,12 +11,15 @@
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_sys_time.h"
 
-#include "Exchange.h"
-#include "Giop.h"
-#include "HostLookup.h"
-#include "TcpTransport.h"
-#include "TlsReach.h"
+#include "probe/Exchange.h"
+#include "probe/Giop.h"
+#include "host/HostLookup.h"
+#include "probe/TcpTransport.h"
+#include "probe/TlsReach.h"
 #include "SettingsTable.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -484,4 +487,5 @@ probe_naming_service (const std::string &reference, const Deployment &orb,
                       const ACE_Time_Value &timeout)
 {
   return Prober (orb, timeout).run (reference);
+}
 }

@@ -10,9 +10,12 @@
 #include "ace/CDR_Base.h"
 #include "ace/Time_Value.h"
 
-#include "Corbaloc.h"
-#include "Deployment.h"
-#include "Finding.h"
+#include "model/Corbaloc.h"
+#include "model/Deployment.h"
+#include "text/Finding.h"
+
+namespace tao_args
+{
 
 /// Follows the Naming Service reference @a reference as the ORB that
 /// @a orb describes will: over plain TCP or TLS as its protocols and the
@@ -21,5 +24,7 @@
 /// server will call answers that it is there.
 Finding probe_naming_service (const std::string &reference, const Deployment &orb,
                                    const ACE_Time_Value &timeout);
+
+}
 
 #endif

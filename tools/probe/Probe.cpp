@@ -1,14 +1,17 @@
-#include "Probe.h"
+#include "probe/Probe.h"
 
 #include <algorithm>
 
 #include "ace/Signal.h"
 
-#include "EndpointProbe.h"
-#include "JsonText.h"
-#include "NamingProbe.h"
-#include "SettingsCheck.h"
-#include "PrintableText.h"
+#include "probe/EndpointProbe.h"
+#include "text/JsonText.h"
+#include "probe/NamingProbe.h"
+#include "check/SettingsCheck.h"
+#include "text/PrintableText.h"
+
+namespace tao_args
+{
 
 bool
 parse_timeout (const std::string &text, ACE_Time_Value &timeout)
@@ -88,4 +91,5 @@ run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json, std::
   if (!counted.empty ())
     err << counted << '\n';
   return any_error (found) ? 1 : 0;
+}
 }

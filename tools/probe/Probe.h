@@ -10,7 +10,10 @@
 
 #include "ace/Time_Value.h"
 
-#include "Deployment.h"
+#include "model/Deployment.h"
+
+namespace tao_args
+{
 
 /// The default time each probe may take.
 const ACE_Time_Value default_probe_timeout (2);
@@ -28,5 +31,7 @@ bool parse_timeout (const std::string &text, ACE_Time_Value &timeout);
 /// is an error, else 1.
 int run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json,
                 std::ostream &out, std::ostream &err);
+
+}
 
 #endif

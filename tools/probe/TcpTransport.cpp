@@ -1,9 +1,12 @@
-#include "TcpTransport.h"
+#include "probe/TcpTransport.h"
 
 #include "ace/OS_NS_errno.h"
 #include "ace/OS_NS_string.h"
 #include "ace/OS_NS_sys_time.h"
 #include "ace/SOCK_Connector.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -92,4 +95,5 @@ TcpTransport::receive (char *data, size_t size, const ACE_Time_Value &deadline,
     return 0;
   why = failure (error);
   return -1;
+}
 }

@@ -5,7 +5,10 @@
 #include "ace/INET_Addr.h"
 #include "ace/SOCK_Stream.h"
 
-#include "Transport.h"
+#include "probe/Transport.h"
+
+namespace tao_args
+{
 
 /// Time left until @a deadline (an absolute time); zero once it passed.
 ACE_Time_Value time_left (const ACE_Time_Value &deadline);
@@ -30,5 +33,7 @@ public:
 private:
   ACE_SOCK_Stream stream_;
 };
+
+}
 
 #endif

@@ -1,7 +1,7 @@
 // The TLS probe: ACE's TLS layer with the deployment's credentials, and
 // what the handshake showed in words. A build without ACE's TLS layer
 // cannot judge an SSLIOP connection.
-#include "TlsReach.h"
+#include "probe/TlsReach.h"
 
 #if defined(ZOLM_HAVE_TLS)
 
@@ -10,8 +10,11 @@
 
 #include <openssl/ssl.h>
 
-#include "PrintableText.h"
-#include "TlsTransport.h"
+#include "text/PrintableText.h"
+#include "probe/TlsTransport.h"
+
+namespace tao_args
+{
 
 namespace
 {
@@ -194,3 +197,4 @@ reach_tls (const SsliopOptions &, const ACE_INET_Addr &, const ACE_Time_Value &)
 }
 
 #endif
+}

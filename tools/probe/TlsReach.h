@@ -10,8 +10,11 @@
 #include "ace/INET_Addr.h"
 #include "ace/Time_Value.h"
 
-#include "ServiceConfig.h"
-#include "Transport.h"
+#include "model/ServiceConfig.h"
+#include "probe/Transport.h"
+
+namespace tao_args
+{
 
 struct TlsReach
 {
@@ -27,5 +30,7 @@ struct TlsReach
 /// with @a options would, all before @a deadline.
 TlsReach reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer,
                     const ACE_Time_Value &deadline);
+
+}
 
 #endif

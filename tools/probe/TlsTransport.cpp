@@ -1,4 +1,4 @@
-#include "TlsTransport.h"
+#include "probe/TlsTransport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,11 +18,14 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include "Certificate.h"
-#include "InputFile.h"
+#include "host/Certificate.h"
+#include "host/InputFile.h"
 #endif
 
-#include "PrintableText.h"
+#include "text/PrintableText.h"
+
+namespace tao_args
+{
 
 #if defined(ZOLM_HAVE_TLS)
 
@@ -410,3 +413,4 @@ TlsTransport::fix () const
 }
 
 #endif
+}

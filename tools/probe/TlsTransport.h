@@ -12,8 +12,11 @@
 #include "ace/INET_Addr.h"
 #include "ace/Time_Value.h"
 
-#include "ServiceConfig.h"
-#include "Transport.h"
+#include "model/ServiceConfig.h"
+#include "probe/Transport.h"
+
+namespace tao_args
+{
 
 /// Whether this build can open TLS connections (ACE's TLS layer linked).
 bool tls_available ();
@@ -67,5 +70,7 @@ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+}
 
 #endif

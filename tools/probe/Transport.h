@@ -7,6 +7,9 @@
 
 #include "ace/Time_Value.h"
 
+namespace tao_args
+{
+
 /// A connected stream. Every call is bounded by @a deadline, an absolute
 /// time (ACE_OS::gettimeofday ()), the one deadline of the whole probe.
 class Transport
@@ -27,5 +30,7 @@ public:
   /// What to do about the last failure of send () or receive (), or empty.
   virtual std::string fix () const { return std::string (); }
 };
+
+}
 
 #endif

@@ -1,0 +1,107 @@
+// One reading of a deployment, built once per run and read by every mode
+// of the tool: the library's vector with the pieces it came from, the
+// settings file's entries, what ORB_init reads in the vector (its options
+// and their values, every service configuration they name, read once, and
+// the protocols those load) and the listen endpoints, taken apart once.
+#ifndef ZOLM_DEPLOYMENT_H
+#define ZOLM_DEPLOYMENT_H
+
+#include <string>
+#include <vector>
+
+#include "model/Endpoint.h"
+#include "text/Finding.h"
+#include "model/LibraryCall.h"
+#include "model/OrbOptions.h"
+#include "model/ServiceConfig.h"
+#include "model/SettingsFile.h"
+
+namespace tao_args
+{
+
+/// Where one element of the vector came from, as a finding names it.
+struct ElementOrigin
+{
+  std::string file;        ///< the settings file, a variable, or "the server's arguments"
+  int line = 0;            ///< the settings entry's line; 0 when none
+  bool orbext = false;     ///< from [ORB] orbext
+  bool caller = false;     ///< one of the server's own arguments
+};
+
+/// An element of the vector that ORB_init takes for one of its options.
+struct OrbArgument
+{
+  size_t index = 0;                ///< of its name in the vector
+  std::string written;             ///< the element as written
+  const OrbOptionSpec *known = 0;  ///< the ORB option it is; null: none
+  bool has_value = false;
+  std::string value;               ///< the rest of its element, or the next element
+  size_t value_index = 0;          ///< the element that holds the value
+  /// No value, because the next element is another -ORB option or starts
+  /// with '-', or because the vector ends.
+  bool value_missing = false;
+  bool before_orb_option = false;  ///< the next element is a -ORB option
+  bool service = false;            ///< taken by the service configurator before the ORB reads the rest
+};
+
+/// A service configuration -ORBSvcConf names, read once, or the text of an
+/// -ORBSvcConfDirective (its path "-ORBSvcConfDirective N", from 1).
+struct ServiceFile
+{
+  size_t index = 0; ///< of the -ORBSvcConf in the vector
+  ServiceConfig config;
+};
+
+/// One listen endpoint of an -ORBEndpoint or -ORBListenEndpoints value.
+struct VectorEndpoint
+{
+  size_t index = 0; ///< of the element that holds the value in the vector
+  Endpoint endpoint;
+};
+
+struct Deployment
+{
+  LibraryCall call;
+  LibraryResult library;
+  SettingsFile settings;
+  std::vector<ElementOrigin> origins;     ///< one an element of library.vector
+  std::vector<OrbArgument> arguments;     ///< every element beginning with -ORB, in order
+  std::vector<ServiceFile> service_files; ///< in the order the ORB reads them
+  std::vector<VectorEndpoint> endpoints;  ///< in the order the ORB opens them
+  std::vector<size_t> init_refs;          ///< of arguments: the -ORBInitRef ones with a value
+
+  // What the service configurations load.
+  std::vector<std::string> protocol_factories; ///< -ORBProtocolFactory names, in order
+  std::vector<std::string> services;           ///< names of dynamic and static directives
+  bool iiop = true;             ///< the IIOP factory is loaded
+  bool ssliop = false;          ///< the SSLIOP factory is loaded
+  SsliopOptions ssl;            ///< the SSLIOP factory's options (the last directive's)
+  bool protected_calls = false; ///< SSLIOP without -SSLNoProtection: calls must be protected
+
+  /// Reads the deployment of @a call: reads the settings file once ("-":
+  /// standard input), has the library load those bytes in process, and
+  /// reads every service configuration once. @a settings, when given, is
+  /// the settings file read already (before the tool entered the server's
+  /// directory).
+  static Deployment read (const LibraryCall &call, const SettingsFile *settings = 0);
+
+  /// Reads the deployment of an argument vector alone, as a server would
+  /// hand it to ORB_init: no settings file, every element its own.
+  static Deployment of_vector (const std::vector<std::string> &vector);
+
+  /// The value of the first -ORBInitRef NameService=..., or empty.
+  std::string naming_reference () const;
+
+  /// Where the vector names @a file, for a finding placed at the file
+  /// itself: " (named in [ORB] orbext, tao.cfg:7)", " (named in the
+  /// server's own arguments)", or empty.
+  std::string where_named (const ServiceFile &file) const;
+
+  /// A finding about element @a index, placed where it came from.
+  Finding about (size_t index, Severity severity, const char *code, const std::string &message,
+                 const std::string &fix) const;
+};
+
+}
+
+#endif

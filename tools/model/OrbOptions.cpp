@@ -1,0 +1,110 @@
+#include "model/OrbOptions.h"
+
+#include "ace/OS_NS_string.h"
+#include "ace/OS_NS_strings.h"
+
+namespace tao_args
+{
+
+const std::vector<OrbOptionSpec> &
+orb_options ()
+{
+  // Measured against TAO 2.2.2: any other element beginning with -ORB,
+  // in any letter case, makes ORB_init fail (BAD_PARAM minor 11), and so
+  // does an option of the first kind followed by another -ORB option.
+  static const std::vector<OrbOptionSpec> table = {
+    { "-ORBAMICollocation", OrbValue::required },
+    { "-ORBAcceptErrorDelay", OrbValue::required },
+    { "-ORBAllowZIOPNoServerPolicies", OrbValue::required },
+    { "-ORBCDRTradeoff", OrbValue::required },
+    { "-ORBCollocation", OrbValue::required },
+    { "-ORBCollocationStrategy", OrbValue::required },
+    { "-ORBDaemon", OrbValue::none },
+    { "-ORBDebug", OrbValue::none },
+    { "-ORBDebugLevel", OrbValue::required },
+    { "-ORBDefaultInitRef", OrbValue::required },
+    { "-ORBDisableRTCollocation", OrbValue::required },
+    { "-ORBDontRoute", OrbValue::required },
+    { "-ORBDottedDecimalAddresses", OrbValue::required },
+    { "-ORBDynamicThreadPoolName", OrbValue::required },
+    { "-ORBEndpoint", OrbValue::required },
+    { "-ORBEnforcePreferredInterface", OrbValue::required },
+    { "-ORBEnforcePreferredInterfaces", OrbValue::required },
+    { "-ORBFTSendFullGroupTC", OrbValue::required },
+    { "-ORBForwardDelay", OrbValue::required },
+    { "-ORBForwardInvocationOnObjectNotExist", OrbValue::required },
+    { "-ORBForwardOnCommFailureLimit", OrbValue::required },
+    { "-ORBForwardOnInvObjrefLimit", OrbValue::required },
+    { "-ORBForwardOnObjectNotExistLimit", OrbValue::required },
+    { "-ORBForwardOnReplyClosedLimit", OrbValue::required },
+    { "-ORBForwardOnTransientLimit", OrbValue::required },
+    { "-ORBForwardOnceOnCommFailure", OrbValue::required },
+    { "-ORBForwardOnceOnInvObjref", OrbValue::required },
+    { "-ORBForwardOnceOnObjectNotExist", OrbValue::required },
+    { "-ORBForwardOnceOnTransient", OrbValue::required },
+    { "-ORBGestalt", OrbValue::optional },
+    { "-ORBHandleLoggingStrategyEvents", OrbValue::required },
+    { "-ORBIMREndpointsInIOR", OrbValue::required },
+    { "-ORBIPHopLimit", OrbValue::required },
+    { "-ORBIPMulticastLoop", OrbValue::required },
+    { "-ORBIgnoreDefaultSvcConfFile", OrbValue::none },
+    { "-ORBImplRepoServicePort", OrbValue::required },
+    { "-ORBInitRef", OrbValue::required },
+    { "-ORBKeepalive", OrbValue::required },
+    { "-ORBLaneEndpoint", OrbValue::required },
+    { "-ORBLaneListenEndpoints", OrbValue::required },
+    { "-ORBLingerTimeout", OrbValue::required },
+    { "-ORBListenEndpoints", OrbValue::required },
+    { "-ORBLogFile", OrbValue::required },
+    { "-ORBMaxMessageSize", OrbValue::required },
+    { "-ORBMulticastDiscoveryEndpoint", OrbValue::required },
+    { "-ORBNameServicePort", OrbValue::required },
+    { "-ORBNegotiateCodesets", OrbValue::required },
+    { "-ORBNoProprietaryActivation", OrbValue::required },
+    { "-ORBNoServerSideNameLookups", OrbValue::required },
+    { "-ORBNodelay", OrbValue::required },
+    { "-ORBObjRefStyle", OrbValue::required },
+    { "-ORBParallelConnectDelay", OrbValue::required },
+    { "-ORBPreferredInterface", OrbValue::required },
+    { "-ORBPreferredInterfaces", OrbValue::required },
+    { "-ORBRcvSock", OrbValue::required },
+    { "-ORBResources", OrbValue::required },
+    { "-ORBServerId", OrbValue::required },
+    { "-ORBServiceConfigLoggerKey", OrbValue::required },
+    { "-ORBSingleReadOptimization", OrbValue::required },
+    { "-ORBSkipServiceConfigOpen", OrbValue::none },
+    { "-ORBSndSock", OrbValue::required },
+    { "-ORBStdProfileComponents", OrbValue::required },
+    { "-ORBSvcConf", OrbValue::required },
+    { "-ORBSvcConfDirective", OrbValue::required },
+    { "-ORBTradingServicePort", OrbValue::required },
+    { "-ORBUseIMR", OrbValue::required },
+    { "-ORBUseLocalMemoryPool", OrbValue::required },
+    { "-ORBUseParallelConnects", OrbValue::required },
+    { "-ORBUseSharedProfile", OrbValue::required },
+    { "-ORBVerboseLogging", OrbValue::required },
+    { "-ORBid", OrbValue::optional },
+  };
+  return table;
+}
+
+const OrbOptionSpec *
+match_orb_option (const std::string &element)
+{
+  const OrbOptionSpec *best = 0;
+  for (auto const &o : orb_options ())
+    if (ACE_OS::strncasecmp (element.c_str (), o.name, ACE_OS::strlen (o.name)) == 0
+        && (!best || ACE_OS::strlen (o.name) > ACE_OS::strlen (best->name)))
+      best = &o;
+  return best;
+}
+
+std::vector<std::string>
+orb_option_names ()
+{
+  std::vector<std::string> out;
+  for (auto const &o : orb_options ())
+    out.push_back (o.name);
+  return out;
+}
+}

@@ -1,0 +1,17 @@
+// The known name a misspelt one was probably meant to be.
+#ifndef ZOLM_NEAREST_NAME_H
+#define ZOLM_NEAREST_NAME_H
+
+#include <string>
+#include <vector>
+
+namespace tao_args
+{
+
+/// The first of @a names within two edits of @a name, letter case aside,
+/// or empty.
+std::string meant (const std::string &name, const std::vector<std::string> &names);
+
+}
+
+#endif
