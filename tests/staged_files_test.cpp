@@ -7,7 +7,7 @@
 #include <unistd.h>
 #endif
 
-#include "model/StagedFiles.h"
+#include "host/StagedFiles.h"
 #include "TestSupport.h"
 
 using namespace zolm_test;

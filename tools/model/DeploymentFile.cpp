@@ -143,31 +143,6 @@ namespace tao_args
     return split_words (value, open);
   }
 
-  namespace
-  {
-    bool absolute (const std::string &path)
-    {
-#if defined(_WIN32)
-      if (path.size () >= 3 && std::isalpha (static_cast<unsigned char> (path[0]))
-          && path[1] == ':' && (path[2] == '\\' || path[2] == '/'))
-        return true;
-      if (!path.empty () && path[0] == '\\')
-        return true;
-#endif
-      return !path.empty () && path[0] == '/';
-    }
-  }
-
-  std::string
-  resolved_in (const std::string &path, const std::string &directory)
-  {
-    if (directory.empty () || absolute (path))
-      return path;
-    char const last = directory.back ();
-    bool const ends = last == '/' || (last == '\\' && zolm::path_separator == '\\');
-    return directory + (ends ? "" : std::string (1, zolm::path_separator)) + path;
-  }
-
   // Walks the bytes as systemd's parse_env_file_internal does, noting
   // beside each assignment what systemd does silently.
   class Deployment_Reader

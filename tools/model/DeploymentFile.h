@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include "host/InputFile.h"
+
 namespace tao_args
 {
   /// One assignment: the value as systemd gives it to the server.
@@ -74,11 +76,6 @@ namespace tao_args
   /// quote left open runs to the end. Runs of blanks give no empty words;
   /// an empty pair of quotes gives an empty word.
   std::vector<std::string> split_server_args (const std::string &value);
-
-  /// @a path as the server opens it from @a directory: a relative path
-  /// joined to @a directory; an absolute one, or any path when
-  /// @a directory is empty, as it stands.
-  std::string resolved_in (const std::string &path, const std::string &directory);
 
   /// A deployment file, read. Every problem is kept, in line order; the
   /// entries are those systemd sets.

@@ -1,9 +1,8 @@
-#include "model/StagedFiles.h"
+#include "host/StagedFiles.h"
 
 #include <cctype>
 
 #include "text/PrintableText.h"
-#include "model/DeploymentFile.h"
 
 namespace tao_args
 {
@@ -142,11 +141,11 @@ namespace tao_args
       if (&f == &file)
         f.read = true;
     if (file.candidate != "-")
-      return read_input (file.candidate, limit);
+      return read_path (file.candidate, limit);
     if (!stdin_read_)
       {
         // Whatever the first reader's limit, the bytes are kept for all.
-        stdin_ = read_input ("-", limit, true);
+        stdin_ = read_path ("-", limit, true);
         stdin_read_ = true;
       }
     if (stdin_.ok && stdin_.bytes.size () > limit)
