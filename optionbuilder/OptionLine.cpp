@@ -96,8 +96,17 @@ namespace zolm
     // quotes it holds.
     void as_one_argument (Command &out, size_t from, size_t first_piece)
     {
-      if (out.text.find_first_of (" \t\n\r\v\f\"'", from) != std::string::npos)
-        quote_from (out, from, first_piece);
+      // One pass over the characters (find_first_of tries each against the
+      // set in turn: most of a warm call's own work on a plain path).
+      for (size_t i = from, n = out.text.size (); i < n; ++i)
+        switch (out.text[i])
+          {
+          case ' ': case '\t': case '\n': case '\r': case '\v': case '\f': case '"': case '\'':
+            quote_from (out, from, first_piece);
+            return;
+          default:
+            break;
+          }
     }
 
     // The caller's elements as ACE's vector-to-text conversion joins them
@@ -183,8 +192,6 @@ namespace zolm
     // blanked, as blanks stand around them.
     std::string substituted_part (const Command &command)
     {
-      if (!literal_dollar (command))
-        return command.text;
       std::string text = command.text;
       for (auto const &span : command.literal)
         text.replace (span.first, span.second - span.first, span.second - span.first, ' ');
@@ -279,7 +286,7 @@ namespace zolm
       else
         out.add (svc_conf_name, SVC_CONF_NAME);
       as_one_argument (out, from, first);
-      out.literal.emplace_back (from, out.text.size ());
+      out.literal.add (from, out.text.size ());
 
       const ACE_CString &level = *settings.value[DEBUG_LEVEL];
       if (std::atoi (level.c_str ()) >= 1)
@@ -298,7 +305,7 @@ namespace zolm
             }
           out.log_path = out.text.substr (from);
           as_one_argument (out, from, first);
-          out.literal.emplace_back (from, out.text.size ());
+          out.literal.add (from, out.text.size ());
         }
       if (*settings.value[ORB_USE_IP] == switch_on)
         {
@@ -311,7 +318,9 @@ namespace zolm
       ACE_CString orbext;
       read_setting (*settings.store, ORB_EXT, orbext);
       out.add (orbext, SETTING, ORB_EXT);
-      return substitutable_when_split (substituted_part (out).c_str ());
+      // The text as it stands unless a literal stretch holds a '$': no copy.
+      return literal_dollar (out) ? substitutable_when_split (substituted_part (out).c_str ())
+                                  : substitutable_when_split (out.text.c_str ());
     }
   }
 

@@ -6,6 +6,7 @@
 #ifndef ZOLM_OPTION_LINE_H
 #define ZOLM_OPTION_LINE_H
 
+#include <cassert>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -110,6 +111,31 @@ namespace zolm
     bool local_host = false;   ///< the local host name stands in for hostname
   };
 
+  /// At most two stretches [first, second) of a text, kept in place: a
+  /// call's literal paths, the service configuration's and the log file's.
+  /// A range of std::pair<size_t, size_t>.
+  class Stretches
+  {
+  public:
+    using value_type = std::pair<size_t, size_t>;
+
+    void add (size_t first, size_t second)
+    {
+      assert (count_ < capacity);
+      if (count_ < capacity)
+        at_[count_++] = value_type (first, second);
+    }
+    const value_type *begin () const { return at_; }
+    const value_type *end () const { return at_ + count_; }
+    size_t size () const { return count_; }
+    bool empty () const { return count_ == 0; }
+
+  private:
+    static constexpr size_t capacity = 2;
+    value_type at_[capacity];
+    size_t count_ = 0;
+  };
+
   /// The command text of one call.
   struct Command
   {
@@ -126,7 +152,7 @@ namespace zolm
     /// Stretches of text whose elements reach the ORB as written, without
     /// the splitter's '$' substitution: the paths below the directory
     /// variables, which name the files the library itself reads.
-    std::vector<std::pair<size_t, size_t>> literal;
+    Stretches literal;
     Decisions decided;
     bool keep;
     std::vector<Piece> pieces;
