@@ -10,10 +10,19 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#  include "WideText.h"
+#endif
+
 #include <CLI/CLI.hpp>
+
+#include "ace/OS_NS_unistd.h"
 
 #include "text/AddressText.h"
 #include "model/Deployment.h"
+#include "model/DeploymentFile.h"
+#include "host/InputFile.h"
+#include "host/StagedFiles.h"
 #include "explain/Explain.h"
 #include "explain/ExplainLayout.h"
 #include "text/JsonText.h"
@@ -90,7 +99,12 @@ namespace
     std::optional<int> port;
     std::optional<int> ssl_port;
     std::string svc_conf;
+    bool svc_conf_given = false;
     std::vector<std::string> args;
+    bool args_given = false;
+    std::string deployment;           // --deployment: how the server starts
+    std::vector<std::string> staged;  // --staged FINAL=CANDIDATE, in order
+    long replacing = 0;               // --replacing: the instance being replaced
     bool probe = false;
     bool json_findings = false; // --json beside --check or --probe: the findings as JSON
     bool strict = false;        // warnings fail too
@@ -267,6 +281,29 @@ namespace
     for (auto *option : { timeout_option, cfg_option, port_option, ssl_option, directory_option })
       option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
     cli.get_option ("-s")->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+    auto *deployment_option =
+      cli.add_option ("--deployment", o.deployment,
+                      "how the server starts, in systemd's EnvironmentFile= syntax:\n"
+                      "its ZOLM_ variables, and ZOLM_SERVER_SETTINGS, _DIRECTORY,\n"
+                      "_USER, _PORT, _SSL_PORT, _SVC_CONF and _ARGS in place of\n"
+                      "-c, -C, -p, --ssl-port, -s and the arguments; an option\n"
+                      "given beside it wins")
+        ->check (name_check ("--deployment"))
+        ->type_name ("FILE");
+    deployment_option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+    cli.add_option ("--staged", o.staged,
+                    "read CANDIDATE (- for standard input) wherever the\n"
+                    "deployment reads FINAL, and name FINAL in the findings;\n"
+                    "repeatable")
+      ->type_name ("FINAL=CANDIDATE")
+      ->allow_extra_args (false);
+    std::string replacing;
+    auto *replacing_option =
+      cli.add_option ("--replacing", replacing,
+                      "with --probe: the ports process PID holds count as free,\n"
+                      "as it is the instance this start replaces")
+        ->type_name ("PID")
+        ->needs (probe_flag);
 
     try
       {
@@ -304,6 +341,17 @@ namespace
     else if (!rest.empty () && rest.front ().size () > 1 && rest.front ()[0] == '-')
       throw UsageError{ "unknown option '" + rest.front () + "'" };
     o.args = rest;
+    o.args_given = !rest.empty ();
+    o.svc_conf_given = cli.get_option ("-s")->count () != 0;
+    if (replacing_option->count ())
+      {
+        char *end = 0;
+        long const pid = std::strtol (replacing.c_str (), &end, 10);
+        if (replacing.empty () || *end != '\0' || pid <= 0 || replacing[0] == '+')
+          throw UsageError{ "--replacing '" + replacing
+                            + "' is not a process id: give the PID of the running instance" };
+        o.replacing = pid;
+      }
 
     o.mode = check ? CHECK : json ? JSON : line ? LINE : explain ? EXPLAIN : LINES;
     o.json_findings = (check || o.probe) && json;
@@ -359,10 +407,8 @@ namespace
 
   // One line on standard error when the vector shown comes from a file
   // with errors: a server would start with it all the same.
-  void hint (const Deployment &d)
+  void hint (const std::vector<Finding> &found)
   {
-    // Offline: printing a vector asks no name server and opens no certificate.
-    std::vector<Finding> const found = check_deployment (d, true);
     size_t const errors = static_cast<size_t> (
       std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error (); }));
     if (errors)
@@ -370,6 +416,104 @@ namespace
                 << " in the settings or the environment; run zolm-tao-args --check with "
                    "the same options to see "
                 << (errors == 1 ? "it" : "them") << '\n';
+  }
+
+  // The server's environment, as the deployment file gives it: the
+  // caller's own ZOLM_ variables are not the server's.
+  void take_environment (const Deployment_File &file)
+  {
+    for (auto const &key : server_keys ())
+      {
+        std::optional<std::string> const value = file.value (key);
+#if defined(_WIN32)
+        ::_wputenv_s (ZolmWideText::from_utf8 (key.c_str ()).c_str (),
+                      ZolmWideText::from_utf8 (value ? value->c_str () : "").c_str ());
+#else
+        if (value)
+          ::setenv (key.c_str (), value->c_str (), 1);
+        else
+          ::unsetenv (key.c_str ());
+#endif
+      }
+  }
+
+  // The deployment file's start where the command line says nothing.
+  void apply (const Deployment_File &file, Options &o)
+  {
+    if (!o.cfg_file)
+      {
+        std::string const settings = file.settings_path ();
+        if (!settings.empty ())
+          o.cfg_file = settings;
+      }
+    if (o.directory.empty ())
+      o.directory = file.directory ();
+    if (!o.port && file.port ())
+      o.port = static_cast<int> (*file.port ());
+    if (!o.ssl_port && file.ssl_port ())
+      o.ssl_port = static_cast<int> (*file.ssl_port ());
+    if (!o.svc_conf_given)
+      o.svc_conf = file.value ("ZOLM_SERVER_SVC_CONF").value_or ("");
+    if (!o.args_given)
+      o.args = file.server_args ();
+  }
+
+  Finding finding_of (const Deployment_Problem &p)
+  {
+    return finding (p.file, p.line, p.error ? Severity::error : Severity::warning,
+                    p.code.c_str (), p.message, p.fix);
+  }
+
+  std::string working_directory ()
+  {
+    char here[4096];
+    return ACE_OS::getcwd (here, sizeof here) ? std::string (here) : std::string ();
+  }
+
+  // The staged files of @a o, their relative finals in @a directory (the
+  // tool's own when empty); throws UsageError for a staging that is not one.
+  void stage (const Options &o, const std::string &directory, Staged_Files &staged)
+  {
+    std::string const where = directory.empty () ? working_directory () : directory;
+    for (auto const &argument : o.staged)
+      {
+        std::string why;
+        if (!staged.add (argument, where, why))
+          throw UsageError{ why };
+      }
+  }
+
+  // Every finding of the static rules: the deployment file's, then the
+  // files' and the environment's, and a staged file the deployment never
+  // read. A variable's finding stands at its line in the deployment file.
+  std::vector<Finding> static_findings (const Deployment &d, const std::vector<Finding> &start,
+                                        const std::optional<Deployment_File> &server_start,
+                                        const Staged_Files &staged, bool offline,
+                                        std::vector<bool> *failed = 0)
+  {
+    std::vector<Finding> found = start;
+    for (auto f : check_deployment (d, offline, failed))
+      {
+        if (server_start && f.file.empty ()
+            && std::find (server_keys ().begin (), server_keys ().end (), f.subject)
+                 != server_keys ().end ())
+          {
+            f.file = server_start->name ();
+            const Deployment_Entry *entry = server_start->find (f.subject);
+            f.line = entry ? entry->line : 0;
+          }
+        found.push_back (f);
+      }
+    for (auto const &final_name : staged.unread ())
+      {
+        Finding f = finding (final_name, 0, Severity::error, "staged-not-read",
+                             "staged, but the deployment never reads this file: the check "
+                             "did not look at its candidate",
+                             "give the path as the deployment names it (its settings, "
+                             "service configuration, certificate, key, CA or DH file)");
+        found.push_back (f);
+      }
+    return found;
   }
 
   CallShape shape_of (const Options &o)
@@ -404,6 +548,36 @@ main (int argc, char *argv[])
       return 2;
     }
 
+  // How the server starts: the deployment file, with the command line
+  // over it, read (staged, where it is) from here.
+  std::vector<Finding> start;
+  std::optional<Deployment_File> server_start;
+  Staged_Files staged;
+  try
+    {
+      if (!o.deployment.empty ())
+        {
+          Staged_Files here;
+          stage (o, o.directory, here);
+          read_staged (&here);
+          server_start = Deployment_File::read (o.deployment);
+          read_staged (0);
+          for (auto const &p : server_start->problems ())
+            start.push_back (finding_of (p));
+          take_environment (*server_start);
+          apply (*server_start, o);
+        }
+      stage (o, o.directory, staged);
+      if (server_start)
+        staged.mark_read (o.deployment, working_directory ());
+    }
+  catch (const UsageError &e)
+    {
+      std::cerr << "zolm-tao-args: " << e.message << " (see --help)\n";
+      return 2;
+    }
+  read_staged (staged.empty () ? 0 : &staged);
+
   // -c FILE is the administrator's path, read from here; all else the
   // server opens is found from its directory.
   std::optional<SettingsFile> given;
@@ -430,7 +604,7 @@ main (int argc, char *argv[])
       // The static rules, then for --probe what the network tells of the
       // facts they passed; one report, one exit status.
       std::vector<bool> failed;
-      std::vector<Finding> found = check_deployment (d, false, &failed);
+      std::vector<Finding> found = static_findings (d, start, server_start, staged, false, &failed);
       if (o.probe && r.made)
         {
           std::vector<Finding> const network = probe_deployment (d, failed, found, o.timeout);
@@ -446,7 +620,7 @@ main (int argc, char *argv[])
       std::cout.flush ();
       std::cerr << "zolm-tao-args: the library gives no vector for " << printable (file.path)
                 << ":\n";
-      for (auto const &f : check_deployment (d))
+      for (auto const &f : static_findings (d, start, server_start, staged, true))
         if (f.error ())
           print (std::cerr, f);
       return 1;
@@ -468,13 +642,15 @@ main (int argc, char *argv[])
       print_explanation (std::cout, explain (d, shape_of (o)),
                          output_width ());
       std::cout.flush ();
-      hint (d);
+      // Offline: printing a vector asks no name server and opens no certificate.
+      hint (static_findings (d, start, server_start, staged, true));
       break;
     default:
       for (auto const &element : r.vector)
         std::cout << element << '\n';
       std::cout.flush ();
-      hint (d);
+      // Offline: printing a vector asks no name server and opens no certificate.
+      hint (static_findings (d, start, server_start, staged, true));
     }
   return 0;
 }
