@@ -13,6 +13,12 @@
 #include <stdexcept>
 #include <thread>
 
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <unistd.h>
+#endif
+
 #include "ace/CDR_Stream.h"
 #include "ace/INET_Addr.h"
 #include "ace/Message_Block.h"
@@ -427,6 +433,16 @@ namespace
     return std::string ();
   }
 
+  // How the probe names this process as the holder of a port it holds.
+  std::string held_by_us ()
+  {
+#if defined(_WIN32)
+    return "PID " + std::to_string (::GetCurrentProcessId ()) + " zolm_probe_tests.exe";
+#else
+    return "PID " + std::to_string (::getpid ()) + " zolm_probe_test";
+#endif
+  }
+
   const char svc_fully_secure[] =
     "dynamic SSLIOP_Factory Service_Object * "
     "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLAuthenticate SERVER\"\n"
@@ -710,10 +726,11 @@ TEST_P (ProbeEndpoint, SaysWhetherTheOrbCanListenThere)
   ToolRun const r = probe ("127.0.0.1", std::to_string (naming.port ()), args, c.listen,
                            c.secure ? "ssl=enable\nsslport=1\n" : "");
   std::string expected = c.line;
-  for (auto const &mark : { std::make_pair ("HELD", held_port),
-                            std::make_pair ("FREE", free_port) })
+  for (auto const &mark : { std::make_pair (std::string ("HELD"), held_port),
+                            std::make_pair (std::string ("FREE"), free_port),
+                            std::make_pair (std::string ("BY_US"), held_by_us ()) })
     for (size_t at; (at = expected.find (mark.first)) != std::string::npos;)
-      expected.replace (at, 4, mark.second);
+      expected.replace (at, mark.first.size (), mark.second);
   EXPECT_EQ (r.status, c.exit_status) << r.out << r.err;
   if (expected.compare (0, 9, "endpoint ") == 0)
     {
@@ -743,7 +760,8 @@ INSTANTIATE_TEST_SUITE_P (
                   "be bound now" },
     EndpointCase{ "PortInUse", "127.0.0.1", false, "held", "", 3,
                   "endpoint iiop://127.0.0.1:HELD: 127.0.0.1:HELD is in use by another "
-                  "process; stop it, or choose another port" },
+                  "process (BY_US); stop it, or choose another port; when it is the instance "
+                  "this start replaces, give --replacing PID" },
     EndpointCase{ "PortHeldOnAnotherLoopbackAddress", "127.0.0.2", false, "held", "", 0,
                   "endpoint iiop://127.0.0.2:HELD: 127.0.0.2 is this host's; port HELD can "
                   "be bound now" },
@@ -752,7 +770,8 @@ INSTANTIATE_TEST_SUITE_P (
                   "port FREE can be bound now; SSL port 0: the system picks a free port" },
     EndpointCase{ "SslPortInUse", "127.0.0.1", true, "free", "held", 3,
                   "endpoint iiop://127.0.0.1:FREE/ssl_port=HELD: 127.0.0.1:HELD, the SSL "
-                  "port, is in use by another process; stop it, or choose another SSL port" },
+                  "port, is in use by another process (BY_US); stop it, or choose another SSL "
+                  "port" },
     EndpointCase{ "SslPortIsThePort", "127.0.0.1", true, "free", "free", 1,
                   "tao.cfg:4: error: endpoint \"iiop://127.0.0.1:FREE/ssl_port=FREE\" has the "
                   "port and the SSL port both FREE: the ORB cannot listen twice on one port "
@@ -789,8 +808,9 @@ TEST_F (Probe, GivesTheSameFindingsAsJson)
                + "},\n {\"subject\": \"endpoint iiop://127.0.0.1:" + held_port
                + "\", \"file\": \"\", \"line\": 0, \"severity\": \"error\", \"code\": "
                  "\"in-use\", \"message\": \"127.0.0.1:" + held_port
-               + " is in use by another process\", \"fix\": \"stop it, or choose another "
-                 "port\", \"layer\": \"network\", \"address\": \"127.0.0.1\", \"port\": "
+               + " is in use by another process (" + held_by_us ()
+               + ")\", \"fix\": \"stop it, or choose another port; when it is the instance this "
+                 "start replaces, give --replacing PID\", \"layer\": \"network\", \"address\": \"127.0.0.1\", \"port\": "
                + held_port + "}]\n");
   EXPECT_EQ (r.err, "1 error, 0 warnings\n");
 }
@@ -1207,6 +1227,7 @@ TEST_P (ProbeStart, FailsWhereTheOrbWouldAndOnlyThere)
   auto filled = [&] (std::string text) {
     for (auto const &mark : { std::make_pair (std::string ("NS"), std::to_string (naming.port ())),
                               std::make_pair (std::string ("HELD"), std::to_string (held.port ())),
+                              std::make_pair (std::string ("BY_US"), held_by_us ()),
                               std::make_pair (std::string ("DIR"), dir_.path ()),
                               // As the library joins ZOLM_CONFIG_PATH and a name.
                               std::make_pair (std::string ("{/}"), separator) })
@@ -1280,8 +1301,9 @@ INSTANTIATE_TEST_SUITE_P (
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n[ORB]\n"
                "orbext=-orblistenendpoints iiop://127.0.0.1:HELD\n",
                { "-p", "0" }, 3, "endpoint iiop://127.0.0.1:HELD",
-               "error: 127.0.0.1:HELD is in use by another process; stop it, or choose another "
-               "port" },
+               "error: 127.0.0.1:HELD is in use by another process (BY_US); stop it, or choose "
+               "another port; when it is the instance this start replaces, give --replacing "
+               "PID" },
     StartCase{ "IiopFactoryBesideSsliop",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",

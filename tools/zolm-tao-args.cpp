@@ -607,7 +607,7 @@ main (int argc, char *argv[])
       std::vector<Finding> found = static_findings (d, start, server_start, staged, false, &failed);
       if (o.probe && r.made)
         {
-          std::vector<Finding> const network = probe_deployment (d, failed, found, o.timeout);
+          std::vector<Finding> const network = probe_deployment (d, failed, found, o.timeout, o.replacing);
           found.insert (found.end (), network.begin (), network.end ());
         }
       report (found, o.json_findings, std::cout, std::cerr);

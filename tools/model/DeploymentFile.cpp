@@ -493,7 +493,7 @@ namespace tao_args
         Deployment_File file;
         file.name_ = path;
         file.problem (0, true, in.kind == File_Kind::MISSING ? "missing-file" : "unreadable",
-                      "the deployment file " + read_failure (in, text_file_limit),
+                      (in.error ? "cannot be read: " : "") + read_failure (in, text_file_limit),
                       "name the file the unit's EnvironmentFile= names");
         return file;
       }

@@ -12,7 +12,8 @@ namespace tao_args
 
 std::vector<Finding>
 probe_deployment (const Deployment &d, const std::vector<bool> &failed,
-                  const std::vector<Finding> &judged, const ACE_Time_Value &timeout)
+                  const std::vector<Finding> &judged, const ACE_Time_Value &timeout,
+                  long replacing)
 {
 #if !defined (ACE_WIN32)
   // A peer that closes while the request is sent must not end the tool.
@@ -39,7 +40,7 @@ probe_deployment (const Deployment &d, const std::vector<bool> &failed,
                            "give the Naming Service's host and port in the settings");
       found.push_back (f);
     }
-  for (auto &f : probe_endpoints (d, failed, timeout))
+  for (auto &f : probe_endpoints (d, failed, timeout, replacing))
     found.push_back (f);
   return found;
 }

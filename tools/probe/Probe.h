@@ -22,10 +22,11 @@ const ACE_Time_Value default_probe_timeout (2);
 /// the vector's order, each connection within @a timeout. Endpoints that
 /// @a failed marks (the static rules' to report) are not probed, and what
 /// @a judged says of the reference already is not said again. Nothing is
-/// printed; every socket is closed again before this returns.
+/// printed; every socket is closed again before this returns. The ports
+/// only process @a replacing holds (0: none) count as free.
 std::vector<Finding> probe_deployment (const Deployment &d, const std::vector<bool> &failed,
                                        const std::vector<Finding> &judged,
-                                       const ACE_Time_Value &timeout);
+                                       const ACE_Time_Value &timeout, long replacing = 0);
 
 }
 
