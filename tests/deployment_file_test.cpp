@@ -221,17 +221,18 @@ namespace
   };
   void PrintTo (const SettingsCase &c, std::ostream *os) { *os << c.name; }
 
+  // Joined with the platform's separator, as the library joins paths.
   const SettingsCase settings_cases[] = {
     { "named_absolute", "ZOLM_SERVER_SETTINGS=/etc/tao.cfg\nZOLM_SERVER_DIRECTORY=/srv\n",
       "/etc/tao.cfg" },
     { "named_relative", "ZOLM_SERVER_SETTINGS=conf/tao.cfg\nZOLM_SERVER_DIRECTORY=/srv\n",
-      "/srv/conf/tao.cfg" },
+      "/srv" + separator + "conf/tao.cfg" },
     { "directory_with_slash", "ZOLM_SERVER_SETTINGS=tao.cfg\nZOLM_SERVER_DIRECTORY=/srv/\n",
       "/srv/tao.cfg" },
     { "named_without_directory", "ZOLM_SERVER_SETTINGS=tao.cfg\n", "tao.cfg" },
     { "default_below_the_root", "ZOLM_ROOT=/opt/zolm\n", "/opt/zolm/etc/conf/tao.cfg" },
     { "default_below_a_relative_root", "ZOLM_ROOT=zolm\nZOLM_SERVER_DIRECTORY=/srv\n",
-      "/srv/zolm/etc/conf/tao.cfg" },
+      "/srv" + separator + "zolm/etc/conf/tao.cfg" },
     { "neither", "ZOLM_SERVER_DIRECTORY=/srv\n", "" },
   };
 }

@@ -548,12 +548,12 @@ namespace tao_args
       {
         if (std::find (known.begin (), known.end (), e.key) != known.end ())
           continue;
-        std::string const near = meant (e.key, known);
-        if (!near.empty ())
+        std::string const nearest = meant (e.key, known);
+        if (!nearest.empty ())
           problem (e.line, true, "unknown-key",
                    shown (e.key) + " is not a name the server or the tool reads"
-                     + (find (near) ? std::string () : ": " + near + " stays unset"),
-                   "did you mean " + near + "? (names are case-sensitive)");
+                     + (find (nearest) ? std::string () : ": " + nearest + " stays unset"),
+                   "did you mean " + nearest + "? (names are case-sensitive)");
         else if (e.key.compare (0, 5, "ZOLM_") == 0)
           problem (e.line, false, "unknown-key",
                    shown (e.key) + " is not a name the server or the tool reads",
