@@ -162,12 +162,12 @@ namespace
   }
 
   const char synopsis[] =
-    "usage: zolm-tao-args [--json | --line | --explain] [-c FILE] [-C DIR] [-p PORT]\n"
-    "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
-    "       zolm-tao-args --check [--json] [--strict] [-c FILE] [-C DIR] [-p PORT]\n"
-    "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
-    "       zolm-tao-args --probe [--json] [--strict] [--timeout SECONDS] [-c FILE]\n"
-    "                     [-C DIR] [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
+    "usage: zolm-tao-args [--json | --line | --explain] [START] [--] [ARG...]\n"
+    "       zolm-tao-args --check [--json] [--strict] [START] [--] [ARG...]\n"
+    "       zolm-tao-args --probe [--json] [--strict] [--timeout SECONDS]\n"
+    "                     [--replacing PID] [START] [--] [ARG...]\n"
+    "START: [--deployment FILE] [--staged FINAL=CANDIDATE]... [-c FILE] [-C DIR]\n"
+    "       [-p PORT] [-s SVCCONF] [--ssl-port N]\n";
 
   /// The help as a manual's synopsis and option list: "-h, --help", the
   /// value's name, and the rules between options left to the synopsis.
