@@ -1,10 +1,10 @@
 // A Naming Service on one loopback address for the roll-out test: writes
-// the credentials the deployments present, then, after DELAY seconds (a
-// Naming Service that comes up late), answers the probe's LocateRequest
-// over plain TCP at ADDRESS:PORT and inside TLS at ADDRESS:SSLPORT until
-// it is killed.
+// the credentials the deployments present, then, once the file START
+// exists (a Naming Service that comes up late), answers the probe's
+// LocateRequest over plain TCP at ADDRESS:PORT and inside TLS at
+// ADDRESS:SSLPORT until it is killed.
 //
-//   naming_responder_main DIR ADDRESS PORT SSLPORT [DELAY]
+//   naming_responder_main DIR ADDRESS PORT SSLPORT [START]
 //
 // DIR gets zolm-ca.pem, ns.pem and .key (the service's own), server.pem and
 // .key (valid 100 days), expiring (10 days left) and expired (ended a day
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ace/Init_ACE.h"
+#include "ace/OS_NS_sys_stat.h"
 #include "ace/OS_NS_unistd.h"
 
 #include "NamingResponder.h"
@@ -45,11 +46,10 @@ int main (int argc, char *argv[])
   u_short port = 0, ssl_port = 0;
   if ((argc != 5 && argc != 6) || !port_of (argv[3], port) || !port_of (argv[4], ssl_port))
     {
-      std::fprintf (stderr, "usage: naming_responder_main DIR ADDRESS PORT SSLPORT [DELAY]\n");
+      std::fprintf (stderr, "usage: naming_responder_main DIR ADDRESS PORT SSLPORT [START]\n");
       return 2;
     }
   std::string const dir = argv[1], address = argv[2];
-  unsigned const delay = argc == 6 ? static_cast<unsigned> (std::atoi (argv[5])) : 0;
   ACE::init ();
   Credential const ca (dir, "zolm-ca");
   Credential const ns (dir, "ns", &ca);
@@ -57,7 +57,9 @@ int main (int argc, char *argv[])
   Credential const expiring (dir, "expiring", &ca, -day, 10 * day);
   Credential const expired (dir, "expired", &ca, -100 * day, -day);
   touch (dir + "/credentials");
-  ACE_OS::sleep (delay);
+  ACE_stat start;
+  while (argc == 6 && ACE_OS::stat (argv[5], &start) != 0)
+    ACE_OS::sleep (ACE_Time_Value (0, 50000));
   NamingResponder const plain (ACE_INET_Addr (port, address.c_str ()));
   NamingResponder const tls (ns, ca, false, ACE_INET_Addr (ssl_port, address.c_str ()));
   if (!plain.ok () || !tls.ok ())

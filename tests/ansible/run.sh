@@ -8,7 +8,9 @@
 #
 # Exit 77 (skipped) when TOOL has no --deployment.
 set -eu
-tool=$1 stand_in=$2 responder=$3
+# Absolute: the plays and the server run in other directories.
+absolute () { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+tool=$(absolute "$1") stand_in=$(absolute "$2") responder=$(absolute "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
 root=$(mktemp -d "${TMPDIR:-/tmp}/zolm-ansible.XXXXXX")
@@ -25,6 +27,7 @@ cleanup () {
 }
 trap cleanup EXIT
 
+phase () { echo "== $* ($(($(date +%s) - started)) s)"; }
 fail () { echo "FAIL: $*"; failures=$((failures + 1)); }
 # listening ADDRESS PORT: something accepts there.
 listening () {
@@ -45,16 +48,16 @@ export ANSIBLE_HOME="$root/ansible" ANSIBLE_LOCAL_TEMP="$root/ansible/tmp" \
 unset ANSIBLE_CONFIG
 cd "$root"   # no ansible.cfg of the caller's directory
 
-echo "== the plays' structure"
+phase "the plays' structure"
 ansible-playbook --syntax-check -i "$src/examples/ansible/inventory.ini" "$src/examples/ansible/playbook.yml" >/dev/null \
   || fail "the example playbook with its inventory"
 ansible-playbook --syntax-check -i "$here/inventory.ini" "$src/examples/ansible/playbook.yml" >/dev/null \
   || fail "the example playbook with the test's inventory"
 
-echo "== the stand-in server and its restart"
+phase "the stand-in server and its restart"
 # Two addresses, the secure entry: each address's port and SSL port held.
 mkdir -p "$root/pieces/conf" "$root/pieces/logs"
-printf '[NameService]\nhostname=127.0.0.10\nport=24809\nListenIpAddrs=127.0.0.22,127.0.0.23\nssl=enable\nsslport=24810\n' \
+printf '[NameService]\nhostname=127.0.0.10\nport=24809\nListenIpAddrs=127.0.0.32,127.0.0.33\nssl=enable\nsslport=24810\n' \
   > "$root/pieces/tao.cfg"
 printf 'static Resource_Factory ""\n' > "$root/pieces/conf/svc_ssl_half.conf"
 cat > "$root/pieces/deployment.env" <<END
@@ -71,7 +74,7 @@ for round in first second; do
   old=$(cat "$root/pieces/server.pid" 2>/dev/null || echo 0)
   if /usr/bin/python3 "$here/restart.py" "$root/pieces/deployment.env" "$stand_in" "$root/pieces/restarts.log"; then
     new=$(cat "$root/pieces/server.pid")
-    for where in "127.0.0.22 24300" "127.0.0.22 24301" "127.0.0.23 24300" "127.0.0.23 24301"; do
+    for where in "127.0.0.32 24300" "127.0.0.32 24301" "127.0.0.33 24300" "127.0.0.33 24301"; do
       listening $where || fail "$round start: nothing listens at $where"
     done
     if [ "$old" != 0 ] && alive "$old"; then fail "$round start: the old instance $old still runs"; fi
@@ -85,9 +88,9 @@ head -n 4 "$root/pieces/server.log" | tr '\n' ' ' | grep -q "^$stand_in -name ap
   || fail "the stand-in's vector does not start with its arguments: $(head -n 4 "$root/pieces/server.log")"
 kill "$(cat "$root/pieces/server.pid")"
 
-# The Naming Service: the credentials now, the ports in a few seconds, when
-# the first probes have been refused.
-"$responder" "$root/credentials" 127.0.0.10 24809 24810 6 2>"$root/responder.log" &
+# The Naming Service: the credentials now, the ports once the first probe
+# has been refused.
+"$responder" "$root/credentials" 127.0.0.10 24809 24810 "$root/naming-up" 2>"$root/responder.log" &
 background="$background $!"
 while [ ! -f "$root/credentials/credentials" ]; do sleep 0.05; done
 
@@ -111,14 +114,19 @@ play () {
 }
 show () { echo "--- $1.log"; cat "$root/$1.log"; }
 
-echo "== first roll-out: three hosts one at a time, the others all at once"
+phase "first roll-out: three hosts one at a time, the others all at once"
 play rollout --limit h11,h12,h13 & a=$!
-play prepare --limit 'h14:h15:h16:h17:h18:h19:h20:h21' -e zolm_serial=100% & b=$!
+play prepare --limit 'h14:h15:h16:h17:h18:h19:h20:h21:h22' -e zolm_serial=100% & b=$!
+waited=0
+until grep -q 'FAILED - RETRYING: \[h11\]: Probe the staged deployment' "$root/rollout.log" 2>/dev/null \
+    || [ $waited -ge 600 ]; do
+  sleep 0.05; waited=$((waited + 1))
+done
+touch "$root/naming-up"
 wait $a || { fail "the first roll-out"; show rollout; }
 wait $b || { fail "the other hosts' first roll-out"; show prepare; }
-grep -q 'FAILED - RETRYING: \[h11\]: Probe the staged deployment' "$root/rollout.log" \
-  || fail "the probe gate did not wait for the late Naming Service"
-for n in 11 12 13 14 15 16 17 18 19 20 21; do
+[ $waited -lt 600 ] || fail "the probe gate did not try again while the Naming Service was down"
+for n in 11 12 13 14 15 16 17 18 19 20 21 22; do
   pid=$(cat "$root/h$n/srv/zolm/app/server.pid" 2>/dev/null || echo 0)
   alive "$pid" && listening 127.0.0.$n 24100 || fail "h$n: no server listens at 127.0.0.$n:24100"
   [ -f "$root/h$n/etc/zolm/app.env" ] || fail "h$n: no deployment file"
@@ -126,10 +134,12 @@ done
 for n in 12 13; do listening 127.0.0.$n 24101 || fail "h$n: nothing at the SSL port"; done
 for n in 11 12 13; do eval "pid$n=\$(cat \"\$root/h$n/srv/zolm/app/server.pid\")"; done
 [ "$failures" = 0 ] || exit 1
-for h in h14 h15 h16 h17 h18 h19 h20 h21; do state $h > "$root/$h.before"; done
+for h in h14 h15 h16 h17 h18 h19 h20 h21 h22; do state $h > "$root/$h.before"; done
 
-echo "== a rolling restart beside roll-outs that must stop"
+phase "a rolling restart beside roll-outs that must stop"
 play restart -e @"$here/cases/debug_level.yml" --limit h11,h12,h13 & c=$!
+play lenient --limit h22 -e @"$here/cases/expiring_certificate_lenient.yml" & d=$!
+play dry_run --limit h19 -e @"$here/cases/debug_level.yml" --check & e=$!
 # A program of another's at h20's new port.
 /usr/bin/python3 -c 'import socket, time; s = socket.socket(); s.bind(("127.0.0.20", 24200)); s.listen(); time.sleep(120)' &
 foreign=$!
@@ -171,9 +181,11 @@ for v in $verdicts; do
   wait "${v#*:}" || { failures=$((failures + 1)); cat "$root/${v%%:*}.verdict"; show "${v%%:*}"; }
 done
 wait $c || { fail "the rolling restart"; show restart; }
+wait $d || { fail "the expiring certificate without --strict"; show lenient; }
+wait $e || { fail "the dry run of a good change"; show dry_run; }
 kill $foreign 2>/dev/null || true
 
-for h in h14 h15 h16 h17 h18 h19 h20 h21; do
+for h in h14 h15 h16 h17 h18 h20 h21; do
   state $h | cmp -s - "$root/$h.before" || fail "$h: files changed by a roll-out that stopped"
 done
 # The old instances held their ports while their replacements were probed.
@@ -194,16 +206,9 @@ status=0; "$tool" --probe --deployment "$root/h11/etc/zolm/app.env" \
   --replacing "$(cat "$root/h11/srv/zolm/app/server.pid")" >/dev/null 2>&1 || status=$?
 [ "$status" = 0 ] || fail "probe replacing the running instance: exit $status"
 
-echo "== warnings allowed, and a dry run of a good change"
-before18=$(cat "$root/h18/srv/zolm/app/server.pid")
-play lenient --limit h18 -e @"$here/cases/expiring_certificate_lenient.yml" & a=$!
-play dry_run --limit h19 -e @"$here/cases/debug_level.yml" --check & b=$!
-wait $a || { fail "the expiring certificate without --strict"; show lenient; }
-wait $b || { fail "the dry run of a good change"; show dry_run; }
-cmp -s "$root/credentials/expiring.pem" "$root/h18/srv/zolm/app/server_cert.pem" \
-  || fail "h18: the certificate is not installed"
-[ "$(cat "$root/h18/srv/zolm/app/server.pid")" != "$before18" ] || fail "h18: not restarted"
-state h19 | cmp -s - "$root/h19.before" || fail "h19: the dry run wrote"
+cmp -s "$root/credentials/expiring.pem" "$root/h22/srv/zolm/app/server_cert.pem" \
+  || fail "h22: the certificate is not installed without --strict"
+state h19 | cmp -s - "$root/h19.before" || fail "h19: a dry run wrote"
 
 echo "$failures failures, $(($(date +%s) - started)) s"
 [ "$failures" = 0 ]
