@@ -59,7 +59,7 @@ run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json, std::
         found.push_back (naming);
     }
   else
-    found.push_back (finding ("NameService", 0, Severity::warning, "no-reference",
+    found.push_back (finding ("NameService", 0, Code::no_reference,
                               "the vector gives no -ORBInitRef NameService: the ORB looks for "
                               "one by multicast, which the probe does not judge",
                               "give the Naming Service's host and port in the settings"));
@@ -79,8 +79,8 @@ run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json, std::
       // Subjects and findings hold text from files and peers.
       out << (i ? ",\n " : "\n ") << "{\"probe\": " << json_string (printable (f.file))
           << ", \"line\": " << f.line << ", \"ok\": " << (f.ok () ? "true" : "false")
-          << ", \"severity\": \"" << severity_name (f.severity) << "\", \"result\": "
-          << json_string (f.code) << ", \"address\": " << json_string (printable (f.address))
+          << ", \"severity\": \"" << severity_name (f.severity ()) << "\", \"result\": "
+          << json_string (f.code_name ()) << ", \"address\": " << json_string (printable (f.address))
           << ", \"port\": " << f.port << ", \"finding\": " << json_string (printable (f.message))
           << ", \"fix\": " << json_string (printable (f.fix)) << "}";
     }

@@ -7,20 +7,6 @@
 namespace tao_args
 {
 
-const char *
-severity_name (Severity severity)
-{
-  switch (severity)
-    {
-    case Severity::ok:
-      return "ok";
-    case Severity::warning:
-      return "warning";
-    default:
-      return "error";
-    }
-}
-
 std::string
 finding_line (const Finding &f)
 {
@@ -28,7 +14,7 @@ finding_line (const Finding &f)
   std::string line = printable (f.file);
   if (f.line > 0)
     line += ':' + std::to_string (f.line);
-  line += std::string (": ") + severity_name (f.severity) + ": " + printable (f.message);
+  line += std::string (": ") + severity_name (f.severity ()) + ": " + printable (f.message);
   if (!f.fix.empty ())
     line += "; " + printable (f.fix);
   return line;
@@ -40,7 +26,7 @@ summary (const std::vector<Finding> &found)
   size_t const errors = static_cast<size_t> (
     std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error (); }));
   size_t const warnings = static_cast<size_t> (std::count_if (
-    found.begin (), found.end (), [] (const Finding &f) { return f.severity == Severity::warning; }));
+    found.begin (), found.end (), [] (const Finding &f) { return f.severity () == Severity::warning; }));
   if (errors + warnings == 0)
     return std::string ();
   return std::to_string (errors) + (errors == 1 ? " error, " : " errors, ")
@@ -62,7 +48,7 @@ findings_json (const std::vector<Finding> &found)
       Finding const &f = found[i];
       out += std::string (i ? ",\n " : "") + "{\"file\": " + json_string (printable (f.file))
              + ", \"line\": " + std::to_string (f.line) + ", \"severity\": \""
-             + severity_name (f.severity) + "\", \"code\": " + json_string (f.code)
+             + severity_name (f.severity ()) + "\", \"code\": " + json_string (f.code_name ())
              + ", \"message\": " + json_string (printable (f.message))
              + ", \"fix\": " + json_string (printable (f.fix)) + "}";
     }

@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "text/Codes.h"
 #include "text/PrintableText.h"
 
 namespace tao_args
 {
-
-/// How a finding weighs: ok (a probe that succeeded), a warning (the ORB
-/// starts, maybe not as meant), an error (the ORB will fail).
-enum class Severity { ok, warning, error };
 
 /// Printed as "FILE:LINE: SEVERITY: MESSAGE; FIX" (no ":LINE" when line is
 /// 0, no "; FIX" when fix is empty).
@@ -22,33 +19,32 @@ struct Finding
 {
   std::string file;     ///< the file, the variable, or what was probed ("NameService at 127.0.0.1:2809")
   int line = 0;         ///< from 1; 0: the subject as a whole
-  Severity severity = Severity::error;
-  std::string code;     ///< one fixed word for scripts: "unknown-option", "refused", ...
+  Code code{};          ///< its weight and layer come with it, from the table
   std::string message;  ///< what is wrong, or what was found
   std::string fix;      ///< what to do about it, or empty
   std::string address;  ///< a probe's numeric address; empty when none was reached
   unsigned port = 0;    ///< a probe's port
 
-  bool error () const { return severity == Severity::error; }
-  bool ok () const { return severity == Severity::ok; }
+  Severity severity () const { return severity_of (code); }
+  Layer layer () const { return layer_of (code); }
+  /// The word for scripts that names the code.
+  const char *code_name () const { return tao_args::code_name (code); }
+  bool error () const { return severity () == Severity::error; }
+  bool ok () const { return severity () == Severity::ok; }
 };
 
 /// A finding of a file or a variable, field by field.
-inline Finding finding (const std::string &file, int line, Severity severity, const char *code,
-                        const std::string &message, const std::string &fix)
+inline Finding finding (const std::string &file, int line, Code code, const std::string &message,
+                        const std::string &fix)
 {
   Finding f;
   f.file = file;
   f.line = line;
-  f.severity = severity;
   f.code = code;
   f.message = message;
   f.fix = fix;
   return f;
 }
-
-/// "ok", "warning" or "error".
-const char *severity_name (Severity severity);
 
 /// @a text in double quotes, escaped, as the findings show a value.
 inline std::string quoted (const std::string &text) { return "\"" + printable (text) + "\""; }
