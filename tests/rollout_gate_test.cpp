@@ -239,8 +239,8 @@ TEST_P (RolloutGate, ChecksWhatTheOrbWillMeetAndTheProbeFailsOnEveryError)
   for (auto const &code : c.codes)
     {
       std::string const word = "\"" + code.substr (code.find (':') + 1) + "\"";
-      EXPECT_NE (times (probe.out, "\"result\": " + word), 0u) << code << " in " << probe.out;
-      EXPECT_EQ (times (probe.out, "\"result\": " + word), times (check.out, "\"code\": " + word))
+      EXPECT_NE (times (probe.out, "\"code\": " + word), 0u) << code << " in " << probe.out;
+      EXPECT_EQ (times (probe.out, "\"code\": " + word), times (check.out, "\"code\": " + word))
         << code << " in " << probe.out;
     }
 }

@@ -39,21 +39,48 @@ namespace
     "from a file with errors, the default output and --explain say so there in\n"
     "one line.\n";
 
-  const char exit_status[] =
+  const char exit_status_text[] =
     "Run --check and --probe as the user the server runs as: they check that\n"
     "user's access to its files.\n"
     "\n"
-    "Exit status: 0 success (--check: no error, warnings allowed; --probe: a\n"
-    "server started with this vector would start and reach its Naming Service);\n"
-    "1 the library gave no vector (--check: an error was found; --probe: a server\n"
-    "started with the vector would not start or not reach its Naming Service);\n"
-    "2 usage error.\n"
+    "Exit status:\n"
+    "  0  all fine (--check: no error; --probe: a server started now would\n"
+    "     start and reach its Naming Service); warnings allowed, but with\n"
+    "     --strict\n"
+    "  1  the deployment itself is wrong (its files, the environment, the\n"
+    "     server's user), or the library gives no vector: retrying will not\n"
+    "     help; 1 wins whatever the network says\n"
+    "  2  usage error\n"
+    "  3  --probe: only the network is not ready (the Naming Service, a port\n"
+    "     held, a peer's TLS): retrying may help\n"
     "\n"
     "Run elsewhere than in the server's working directory, give that directory\n"
     "with -C DIR: the relative certificate, key, CA and service configuration\n"
     "paths are then found from it, as the server's ORB finds them.\n";
 
   enum Mode { LINES, JSON, LINE, EXPLAIN, CHECK };
+
+  // Reads a --timeout value: seconds above 0 and at most an hour, in
+  // decimal ("2", "0.5"); false for anything else.
+  bool parse_timeout (const std::string &text, ACE_Time_Value &timeout)
+  {
+    // Digits, then at most six after a point: no sign, no exponent.
+    size_t const point = text.find ('.');
+    std::string const whole = text.substr (0, point);
+    std::string const part = point == std::string::npos ? "" : text.substr (point + 1);
+    if ((whole.empty () && part.empty ()) || whole.size () > 4 || part.size () > 6
+        || (point != std::string::npos && part.empty ()))
+      return false;
+    for (char c : whole + part)
+      if (c < '0' || c > '9')
+        return false;
+    long const seconds = whole.empty () ? 0 : std::stol (whole);
+    long const micro = std::stol ((part + "000000").substr (0, 6));
+    if ((seconds == 0 && micro == 0) || seconds > 3600 || (seconds == 3600 && micro > 0))
+      return false;
+    timeout = ACE_Time_Value (seconds, micro);
+    return true;
+  }
 
   struct Options
   {
@@ -65,7 +92,8 @@ namespace
     std::string svc_conf;
     std::vector<std::string> args;
     bool probe = false;
-    bool json_findings = false; // --json beside --check: the findings as JSON
+    bool json_findings = false; // --json beside --check or --probe: the findings as JSON
+    bool strict = false;        // warnings fail too
     ACE_Time_Value timeout = default_probe_timeout;
   };
 
@@ -120,10 +148,12 @@ namespace
   }
 
   const char synopsis[] =
-    "usage: zolm-tao-args [--json | --line | --explain | --check [--json]] [-c FILE]\n"
-    "                     [-C DIR] [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
-    "       zolm-tao-args --probe [--json] [--timeout SECONDS] [-c FILE] [-C DIR]\n"
-    "                     [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
+    "usage: zolm-tao-args [--json | --line | --explain] [-c FILE] [-C DIR] [-p PORT]\n"
+    "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
+    "       zolm-tao-args --check [--json] [--strict] [-c FILE] [-C DIR] [-p PORT]\n"
+    "                     [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
+    "       zolm-tao-args --probe [--json] [--strict] [--timeout SECONDS] [-c FILE]\n"
+    "                     [-C DIR] [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
 
   /// The help as a manual's synopsis and option list: "-h, --help", the
   /// value's name, and the rules between options left to the synopsis.
@@ -164,7 +194,7 @@ namespace
     auto format = std::make_shared<Help_Format> ();
     format->column_width (22);
     cli.formatter (format);
-    cli.footer (exit_status);
+    cli.footer (exit_status_text);
     cli.set_help_flag ("-h,--help", "show this help and exit");
     cli.set_version_flag ("-V,--version", "zolm-tao-args " ZOLM_VERSION,
                           "show the version and exit");
@@ -198,6 +228,9 @@ namespace
           mode->excludes (other);
     for (auto *mode : { line_flag, explain_flag, check_flag })
       probe_flag->excludes (mode);
+    cli.add_flag ("--strict", o.strict,
+                                      "with --check or --probe: warnings fail too, each as\n"
+                                      "its kind fails (exit 1 for the files, 3 for the network)");
 
     std::string timeout, cfg_file, svc_conf, port, ssl_port, directory;
     auto *timeout_option = cli.add_option ("--timeout", timeout,
@@ -273,7 +306,9 @@ namespace
     o.args = rest;
 
     o.mode = check ? CHECK : json ? JSON : line ? LINE : explain ? EXPLAIN : LINES;
-    o.json_findings = check && json;
+    o.json_findings = (check || o.probe) && json;
+    if (o.strict && !check && !o.probe)
+      throw UsageError{ "--strict goes with --check or --probe" };
     if (cfg_option->count ())
       o.cfg_file = cfg_file;
     unsigned number = 0;
@@ -305,6 +340,22 @@ namespace
   }
 
   void print (std::ostream &out, const Finding &f) { out << finding_line (f) << '\n'; }
+
+  // The findings on standard output, as lines or as JSON, and their count
+  // on standard error.
+  void report (const std::vector<Finding> &found, bool json, std::ostream &out,
+               std::ostream &err)
+  {
+    if (json)
+      out << findings_json (found);
+    else
+      for (auto const &f : found)
+        print (out, f);
+    out.flush ();
+    std::string const counted = summary (found);
+    if (!counted.empty ())
+      err << counted << '\n';
+  }
 
   // One line on standard error when the vector shown comes from a file
   // with errors: a server would start with it all the same.
@@ -374,33 +425,32 @@ main (int argc, char *argv[])
   LibraryResult const &r = d.library;
   SettingsFile const &file = d.settings;
 
-  if (o.mode == CHECK)
+  if (o.mode == CHECK || o.probe)
     {
-      std::vector<Finding> const found = check_deployment (d);
-      bool error = false;
-      if (o.json_findings)
-        std::cout << findings_json (found);
-      for (auto const &f : found)
+      // The static rules, then for --probe what the network tells of the
+      // facts they passed; one report, one exit status.
+      std::vector<bool> failed;
+      std::vector<Finding> found = check_deployment (d, false, &failed);
+      if (o.probe && r.made)
         {
-          if (!o.json_findings)
-            print (std::cout, f);
-          error = error || f.error ();
+          std::vector<Finding> const network = probe_deployment (d, failed, found, o.timeout);
+          found.insert (found.end (), network.begin (), network.end ());
         }
-      std::cout.flush ();
-      if (!found.empty ())
-        std::cerr << summary (found) << '\n';
-      return error ? 1 : 0;
+      report (found, o.json_findings, std::cout, std::cerr);
+      return exit_status (found, o.strict);
     }
   if (!r.made)
     {
-      std::cerr << "zolm-tao-args: the library gives no vector for " << file.path << ":\n";
+      if (o.mode == JSON)
+        std::cout << "null\n";
+      std::cout.flush ();
+      std::cerr << "zolm-tao-args: the library gives no vector for " << printable (file.path)
+                << ":\n";
       for (auto const &f : check_deployment (d))
         if (f.error ())
           print (std::cerr, f);
       return 1;
     }
-  if (o.probe)
-    return run_probes (d, o.timeout, o.mode == JSON, std::cout, std::cerr);
   switch (o.mode)
     {
     case JSON:

@@ -58,6 +58,15 @@ namespace
     return finding (where, 0, code, text, fix);
   }
 
+  // A finding of a variable: its subject, from no file.
+  Finding variable (const char *name, Code code, const std::string &text, const std::string &fix)
+  {
+    Finding f = at (name, code, text, fix);
+    f.subject = name;
+    f.file.clear ();
+    return f;
+  }
+
   void service_configuration (const std::string &path, std::vector<Finding> &found)
   {
     int error = 0;
@@ -128,18 +137,18 @@ check_environment (const LibraryResult &result)
   std::string const config = ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH");
   std::string const root = ZolmCommonUtils::Zolmgetenv ("ZOLM_ROOT");
   if (config.empty ())
-    found.push_back (at ("ZOLM_CONFIG_PATH", Code::unset_variable, "not set or empty: the library gives no vector",
+    found.push_back (variable ("ZOLM_CONFIG_PATH", Code::unset_variable, "not set or empty: the library gives no vector",
                          "set it to the directory of the service configuration files"));
   else if (!directory (config))
-    found.push_back (at ("ZOLM_CONFIG_PATH", Code::not_a_directory, quoted (config) + " is not a directory",
+    found.push_back (variable ("ZOLM_CONFIG_PATH", Code::not_a_directory, quoted (config) + " is not a directory",
                          "set it to the directory of the service configuration files"));
   else if (result.loaded && !result.command.svc_path.empty ())
     service_configuration (result.command.svc_path, found);
   if (root.empty ())
-    found.push_back (at ("ZOLM_ROOT", Code::unset_variable, "not set or empty: the library gives no vector",
+    found.push_back (variable ("ZOLM_ROOT", Code::unset_variable, "not set or empty: the library gives no vector",
                          "set it to the installation's root directory"));
   else if (!directory (root))
-    found.push_back (at ("ZOLM_ROOT", Code::root_not_a_directory, quoted (root) + " is not a directory",
+    found.push_back (variable ("ZOLM_ROOT", Code::root_not_a_directory, quoted (root) + " is not a directory",
                          "set it to the installation's root directory"));
   else if (result.command.decided.debug)
     for (auto const &f : check_log_file (result.command.log_path, "ZOLM_ROOT"))

@@ -110,9 +110,9 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
            HeldEndpoints &hold)
 {
   Finding f;
-  f.file = "endpoint " + e.text;
+  f.subject = "endpoint " + e.text;
   if (e.addresses.size () > 1)
-    f.file += " (" + (address.host.empty () ? std::string ("every address") : address.host) + ")";
+    f.subject += " (" + (address.host.empty () ? std::string ("every address") : address.host) + ")";
   f.port = address.port;
   auto finish = [&f] (Code result, const std::string &words,
                       const std::string &fix = std::string ()) {
@@ -162,7 +162,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
   else
     for (unsigned port : span)
       {
-        error = hold.bind (f.address, port, f.file);
+        error = hold.bind (f.address, port, f.subject);
         if (error == 0)
           {
             bound_port = port;
@@ -209,7 +209,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
     bound += " (the first free one of the span from " + std::to_string (address.port) + ")";
   if (e.ssl_port && *e.ssl_port != 0)
     {
-      int const ssl_error = hold.bind (f.address, *e.ssl_port, f.file + " (SSL)");
+      int const ssl_error = hold.bind (f.address, *e.ssl_port, f.subject + " (SSL)");
       if (ssl_error == EADDRINUSE)
         return finish (Code::in_use,
                        at (f.address, *e.ssl_port) + ", the SSL port, is in use by another process",

@@ -93,13 +93,13 @@ namespace
       std::string why;
       if (!parse_corbaloc (reference, loc, why))
         {
-          found_.file = "NameService " + reference;
+          found_.subject = "NameService " + reference;
           return finish (Code::bad_reference, "cannot be probed: " + why);
         }
       CorbalocAddress const &first = loc.addresses.front ();
-      found_.file = "NameService at " + with_port (first.host, first.port);
+      found_.subject = "NameService at " + with_port (first.host, first.port);
       if (first.default_port)
-        found_.file += " (no port given: the corbaloc default)";
+        found_.subject += " (no port given: the corbaloc default)";
       found_.port = first.port;
       std::vector<Target> targets;
       for (auto const &a : loc.addresses)

@@ -11,7 +11,7 @@ namespace
   constexpr Severity ok = Severity::ok;
   constexpr Severity warning = Severity::warning;
   constexpr Severity error = Severity::error;
-  constexpr Layer rules = Layer::rules;
+  constexpr Layer rules = Layer::static_rules;
   constexpr Layer network = Layer::network;
 
   // Scripts match these names: a name, once given, keeps its meaning and
@@ -53,7 +53,7 @@ namespace
     { Code::misspelt_section, "misspelt-section", error, rules,
       "a typo of a known section holding its settings: all of them are ignored" },
     { Code::unknown_key, "unknown-key", warning, rules,
-      "a key the library does not read in its section; it has no effect" },
+      "a key the library (or, in the deployment file, the server or the tool) does not read" },
     { Code::misspelt_naming_key, "misspelt-naming-key", error, rules,
       "a typo of the Naming Service's hostname, port or sslport, which is then not set" },
     { Code::look_alike_key, "look-alike-key", warning, rules,
@@ -66,7 +66,8 @@ namespace
       "a comment after a value, which the importer keeps as part of it" },
     { Code::switch_off, "switch-off", warning, rules,
       "a switch written as if meant on, which only the exact text enable turns on" },
-    { Code::bad_port, "bad-port", error, rules, "a port that is not a whole number from 1 to 65535" },
+    { Code::bad_port, "bad-port", error, rules,
+      "a port that is not a whole number in its range (1 or, in the deployment file, 0 to 65535)" },
     { Code::not_integer, "not-integer", warning, rules, "a DebugLevel that is not an integer" },
     { Code::white_space_in_value, "white-space-in-value", error, rules,
       "white space inside a host name or a listen address" },
@@ -199,11 +200,35 @@ namespace
       "a port below the first unprivileged one, which this user may not bind" },
     { Code::policy, "policy", error, rules,
       "an iiop Naming Service reference while the SSLIOP factory requires protected calls" },
+    // The deployment file.
+    { Code::not_utf8, "not-utf8", error, rules,
+      "a name or value that is not UTF-8: systemd refuses the whole file" },
+    { Code::no_name, "no-name", error, rules, "a line that starts with =: systemd ignores it" },
+    { Code::invalid_name, "invalid-name", error, rules,
+      "a name that is no variable name: systemd ignores the assignment" },
+    { Code::misspelt_variable, "misspelt-variable", error, rules,
+      "a typo of a variable the server or the tool reads" },
+    { Code::duplicate_key, "duplicate-key", warning, rules,
+      "a variable assigned again: the later value wins" },
+    { Code::text_after_quote, "text-after-quote", warning, rules,
+      "text after a closing quote, joined to the value" },
+    { Code::quote_in_value, "quote-in-value", warning, rules,
+      "a quote inside an unquoted value, kept as written" },
+    { Code::comment_continued, "comment-continued", warning, rules,
+      "a comment ending with a backslash, which systemd before 254 continues" },
+    { Code::continued_line, "continued-line", warning, rules,
+      "a line that a backslash before it makes part of the value above" },
+    { Code::backslash_dropped, "backslash-dropped", warning, rules,
+      "a backslash outside quotes, which systemd removes" },
+    { Code::debug_not_one, "debug-not-one", warning, rules,
+      "ZOLM_TAO_DEBUG_QELD set to another value than 1, which does nothing" },
+    { Code::args_unclosed_quote, "args-unclosed-quote", warning, rules,
+      "ZOLM_SERVER_ARGS opens a quote it does not close" },
     // The probe of the Naming Service.
     { Code::object_here, "object-here", ok, network, "the Naming Service answered: object here" },
     { Code::forwarded, "forwarded", ok, network,
       "the Naming Service forwarded, and the object answered there" },
-    { Code::no_reference, "no-reference", warning, network,
+    { Code::no_reference, "no-reference", warning, rules,
       "no -ORBInitRef NameService: the ORB looks by multicast, which is not probed" },
     { Code::bad_reference, "bad-reference", error, network,
       "a Naming Service reference that cannot be read, so not probed" },

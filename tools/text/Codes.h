@@ -13,9 +13,10 @@ namespace tao_args
 /// starts, maybe not as meant), an error (the ORB will fail).
 enum class Severity { ok, warning, error };
 
-/// What made a finding: the static rules, from the files and the host
-/// alone, or the probe's talk with the network.
-enum class Layer { rules, network };
+/// Which layer of rules makes a code: the static rules judge the files,
+/// the environment, the server's user and this host's OpenSSL; the network
+/// ones what a peer or a port tells.
+enum class Layer { static_rules, network };
 
 /// Every code, in the order of the table in Codes.cpp (which asserts it).
 enum class Code
@@ -118,6 +119,19 @@ enum class Code
   same_ports,
   privileged_port,
   policy,
+  // The deployment file.
+  not_utf8,
+  no_name,
+  invalid_name,
+  misspelt_variable,
+  duplicate_key,
+  text_after_quote,
+  quote_in_value,
+  comment_continued,
+  continued_line,
+  backslash_dropped,
+  debug_not_one,
+  args_unclosed_quote,
   // The probe of the Naming Service.
   object_here,
   forwarded,
