@@ -29,7 +29,7 @@ namespace
   {
     Strings out;
     for (auto const &p : file.problems ())
-      out.push_back ((p.error ? "!" : "") + p.code + "@" + std::to_string (p.line));
+      out.push_back (std::string (p.error () ? "!" : "") + code_name (p.code) + "@" + std::to_string (p.line));
     return out;
   }
 
@@ -90,9 +90,9 @@ namespace
     { "unclosed_quote", "ZOLM_ROOT=\"/srv\nZOLM_CONFIG_PATH=/c\n",
       { "ZOLM_ROOT=/srv\nZOLM_CONFIG_PATH=/c\n@1" }, { "!unclosed-quote@1" } },
     { "typo_of_a_known_key", "ZOLM_CONFIG_PAHT=/c\n", { "ZOLM_CONFIG_PAHT=/c@1" },
-      { "!unknown-key@1" } },
+      { "!misspelt-variable@1" } },
     { "known_key_in_lower_case", "zolm_root=/srv\n", { "zolm_root=/srv@1" },
-      { "!unknown-key@1" } },
+      { "!misspelt-variable@1" } },
     { "unknown_zolm_key", "ZOLM_SOMETHING_ELSE=1\n", { "ZOLM_SOMETHING_ELSE=1@1" },
       { "unknown-key@1" } },
     { "bad_ports",
@@ -139,7 +139,7 @@ TEST_P (DeploymentFileReading, GivesWhatSystemdSetsAndSaysWhatItMisreads)
     {
       EXPECT_EQ (p.file, "server.env");
       EXPECT_FALSE (p.message.empty ());
-      EXPECT_FALSE (p.fix.empty ()) << p.code;
+      EXPECT_FALSE (p.fix.empty ()) << code_name (p.code);
       // Text from the file is escaped.
       EXPECT_EQ (p.message.find_first_of (std::string ("\n\r\0\xff", 4)), std::string::npos)
         << p.message;
@@ -283,7 +283,7 @@ TEST (DeploymentFile, WhatCannotBeReadIsOneProblem)
       EXPECT_FALSE (file.loaded ()) << p.first;
       EXPECT_TRUE (file.entries ().empty ());
       ASSERT_EQ (file.problems ().size (), 1u) << p.first;
-      EXPECT_EQ (file.problems ()[0].code, p.second) << p.first;
+      EXPECT_EQ (code_name (file.problems ()[0].code), p.second) << p.first;
       EXPECT_EQ (file.problems ()[0].line, 0);
     }
 }

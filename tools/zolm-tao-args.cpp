@@ -460,8 +460,7 @@ namespace
 
   Finding finding_of (const Deployment_Problem &p)
   {
-    return finding (p.file, p.line, p.error ? Severity::error : Severity::warning,
-                    p.code.c_str (), p.message, p.fix);
+    return finding (p.file, p.line, p.code, p.message, p.fix);
   }
 
   std::string working_directory ()
@@ -506,7 +505,7 @@ namespace
       }
     for (auto const &final_name : staged.unread ())
       {
-        Finding f = finding (final_name, 0, Severity::error, "staged-not-read",
+        Finding f = finding (final_name, 0, Code::staged_not_read,
                              "staged, but the deployment never reads this file: the check "
                              "did not look at its candidate",
                              "give the path as the deployment names it (its settings, "

@@ -159,14 +159,14 @@ namespace tao_args
       size_t const nul = bytes_.find ('\0');
       if (nul != std::string::npos)
         {
-          file_.problem (line_at (nul), true, "nul-byte",
+          file_.problem (line_at (nul), Code::nul_byte,
                          "a NUL byte: systemd reads nothing of the file after it",
                          "remove it; save the file as plain UTF-8 text");
           bytes_.resize (nul);
         }
       if (bytes_.compare (0, 3, "\xEF\xBB\xBF") == 0)
         {
-          file_.problem (1, true, "byte-order-mark",
+          file_.problem (1, Code::byte_order_mark,
                          "the file opens with a byte order mark: systemd takes it for part "
                          "of the first name, and ignores that assignment",
                          "save the file as UTF-8 without a byte order mark");
@@ -342,7 +342,7 @@ namespace tao_args
           // systemd before 254 (Debian 12 has 252) continues a comment
           // whose line ends with a backslash; later ones do not.
           if (line_end (c))
-            file_.problem (line_, false, "comment-continued",
+            file_.problem (line_, Code::comment_continued,
                            "the comment ends with a backslash: systemd before version 254 "
                            "reads the next line as part of the comment, later versions "
                            "read it as a line of its own",
@@ -358,7 +358,7 @@ namespace tao_args
     void continued (size_t p)
     {
       if (looks_like_assignment (bytes_, p + 1))
-        file_.problem (line_ + 1, false, "continued-line",
+        file_.problem (line_ + 1, Code::continued_line,
                        "the line before ends with a backslash, so this line, "
                          + shown (line_text (bytes_, p + 1)) + ", is part of "
                          + shown (key_) + "'s value and sets nothing itself",
@@ -368,11 +368,11 @@ namespace tao_args
     void no_equals (const std::string &key)
     {
       if (key[0] == '=')
-        file_.problem (key_line_, true, "no-name",
+        file_.problem (key_line_, Code::no_name,
                        "the line starts with '=': systemd reads no name in it and ignores it",
                        "write NAME=VALUE, or start the line with '#' to make it a comment");
       else
-        file_.problem (key_line_, true, "no-equals",
+        file_.problem (key_line_, Code::no_equals,
                        shown (key) + " has no '=': systemd ignores the line",
                        "write NAME=VALUE, or start the line with '#' to make it a comment");
     }
@@ -397,7 +397,7 @@ namespace tao_args
         case SINGLE_QUOTE:
         case DOUBLE_QUOTE:
         case DOUBLE_QUOTE_ESCAPE:
-          file_.problem (quote_line_, true, "unclosed-quote",
+          file_.problem (quote_line_, Code::unclosed_quote,
                          "the quote that opens " + shown (key_)
                            + "'s value is never closed: systemd takes everything to the end "
                              "of the file as its value",
@@ -421,7 +421,7 @@ namespace tao_args
       int const line = key_line_;
       if (!valid_utf8 (key) || !valid_utf8 (value_))
         {
-          file_.problem (line, true, "not-utf8",
+          file_.problem (line, Code::not_utf8,
                          (valid_utf8 (key) ? shown (key) + "'s value" : std::string ("the name"))
                            + " holds bytes that are not UTF-8: systemd refuses the whole "
                              "file, and the unit does not start",
@@ -435,30 +435,30 @@ namespace tao_args
           std::string fix = "use letters, digits and '_' only, not starting with a digit";
           if (key.compare (0, 7, "export ") == 0 || key.compare (0, 7, "export\t") == 0)
             fix = "remove \"export\": the file is not a shell script";
-          file_.problem (line, true, "invalid-name",
+          file_.problem (line, Code::invalid_name,
                          shown (key) + " is not a variable name: systemd ignores the assignment",
                          fix);
           return;
         }
       if (after_quote_)
-        file_.problem (line, false, "text-after-quote",
+        file_.problem (line, Code::text_after_quote,
                        shown (key) + ": text after the closing quote is joined to the value, "
                                      "blanks dropped: systemd reads "
                          + shown (value_),
                        "put the whole value inside the quotes");
       else if (comment_inside_)
-        file_.problem (line, false, "comment-in-value",
+        file_.problem (line, Code::comment_in_value,
                        shown (key) + " = " + shown (value_)
                          + ": a comment after a value is part of the value",
                        "put the comment on a line of its own");
       // ExecStart= reads the quotes of the server's arguments.
       if (quote_inside_ && key != "ZOLM_SERVER_ARGS")
-        file_.problem (line, false, "quote-in-value",
+        file_.problem (line, Code::quote_in_value,
                        shown (key) + " = " + shown (value_)
                          + ": a quote inside an unquoted value is kept as written",
                        "quote the whole value, or remove the quotes");
       if (dropped_)
-        file_.problem (line, false, "backslash-dropped",
+        file_.problem (line, Code::backslash_dropped,
                        shown (key) + ": a backslash outside quotes is removed (\\"
                          + printable (std::string (1, dropped_char_)) + " is read as "
                          + printable (std::string (1, dropped_char_)) + "): systemd reads "
@@ -492,7 +492,7 @@ namespace tao_args
       {
         Deployment_File file;
         file.name_ = path;
-        file.problem (0, true, in.kind == File_Kind::MISSING ? "missing-file" : "unreadable",
+        file.problem (0, in.kind == File_Kind::MISSING ? Code::missing_file : Code::unreadable,
                       (in.error ? "cannot be read: " : "") + read_failure (in, text_file_limit),
                       "name the file the unit's EnvironmentFile= names");
         return file;
@@ -516,10 +516,10 @@ namespace tao_args
   }
 
   void
-  Deployment_File::problem (int line, bool error, const char *code, const std::string &message,
+  Deployment_File::problem (int line, Code code, const std::string &message,
                             const std::string &fix)
   {
-    problems_.push_back (Deployment_Problem{ name_, line, error, code, message, fix });
+    problems_.push_back (Deployment_Problem{ name_, line, code, message, fix });
   }
 
   void
@@ -528,7 +528,7 @@ namespace tao_args
     for (auto &e : entries_)
       if (e.key == key)
         {
-          problem (line, false, "duplicate-key",
+          problem (line, Code::duplicate_key,
                    shown (key) + " is assigned again: this value replaces line "
                      + std::to_string (e.line) + "'s",
                    "keep one assignment");
@@ -550,12 +550,12 @@ namespace tao_args
           continue;
         std::string const nearest = meant (e.key, known);
         if (!nearest.empty ())
-          problem (e.line, true, "unknown-key",
+          problem (e.line, Code::misspelt_variable,
                    shown (e.key) + " is not a name the server or the tool reads"
                      + (find (nearest) ? std::string () : ": " + nearest + " stays unset"),
                    "did you mean " + nearest + "? (names are case-sensitive)");
         else if (e.key.compare (0, 5, "ZOLM_") == 0)
-          problem (e.line, false, "unknown-key",
+          problem (e.line, Code::unknown_key,
                    shown (e.key) + " is not a name the server or the tool reads",
                    "remove it, or use one of " + [&known] {
                      std::string all;
@@ -571,7 +571,7 @@ namespace tao_args
           if (port_number (e->value, port))
             (std::strcmp (key, "ZOLM_SERVER_PORT") == 0 ? port_ : ssl_port_) = port;
           else
-            problem (e->line, true, "bad-port",
+            problem (e->line, Code::bad_port,
                      std::string (key) + " = " + shown (e->value) + " is not a port",
                      "give a whole number from 0 to 65535, in decimal digits only");
         }
@@ -580,7 +580,7 @@ namespace tao_args
         bool open = false;
         split_words (e->value, open);
         if (open)
-          problem (e->line, false, "args-unclosed-quote",
+          problem (e->line, Code::args_unclosed_quote,
                    "ZOLM_SERVER_ARGS = " + shown (e->value)
                      + " opens a quote it does not close: ExecStart= makes one argument "
                        "of everything after it",
@@ -588,7 +588,7 @@ namespace tao_args
       }
     if (const Deployment_Entry *e = find ("ZOLM_TAO_DEBUG_QELD"))
       if (!e->value.empty () && e->value != "1")
-        problem (e->line, false, "debug-not-one",
+        problem (e->line, Code::debug_not_one,
                  "ZOLM_TAO_DEBUG_QELD = " + shown (e->value)
                    + ": only the exact value 1 makes the server echo its option line",
                  "set it to 1, or remove it");
@@ -598,7 +598,7 @@ namespace tao_args
   Deployment_File::has_error () const
   {
     return std::any_of (problems_.begin (), problems_.end (),
-                        [] (const Deployment_Problem &p) { return p.error; });
+                        [] (const Deployment_Problem &p) { return p.error (); });
   }
 
   const Deployment_Entry *

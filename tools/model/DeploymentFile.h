@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "host/InputFile.h"
+#include "text/Codes.h"
 
 namespace tao_args
 {
@@ -57,10 +58,13 @@ namespace tao_args
   {
     std::string file;     ///< the deployment file as it was named
     int line = 0;         ///< from 1; 0: the file as a whole
-    bool error = true;    ///< true: the start fails or misses a setting; false: read, probably not as meant
-    std::string code;     ///< one word for scripts: "no-equals", "unknown-key", ...
+    Code code{};          ///< its severity from the table
     std::string message;  ///< what is wrong; text from the file escaped
     std::string fix;      ///< what to do about it
+
+    /// An error: the start fails or misses a setting; else read, probably
+    /// not as meant.
+    bool error () const { return severity_of (code) == Severity::error; }
   };
 
   /// The variables the server itself reads.
@@ -131,8 +135,7 @@ namespace tao_args
     std::string settings_path () const;
 
   private:
-    void problem (int line, bool error, const char *code, const std::string &message,
-                  const std::string &fix);
+    void problem (int line, Code code, const std::string &message, const std::string &fix);
     void assign (const std::string &key, const std::string &value, int line);
     void judge_values ();
 

@@ -149,10 +149,8 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
   if (e.addresses.size () > 1)
     f.subject += " (" + (address.host.empty () ? std::string ("every address") : address.host) + ")";
   f.port = address.port;
-  auto finish = [&f] (bool ok, const char *result, const std::string &words,
+  auto finish = [&f] (Code result, const std::string &words,
                       const std::string &fix = std::string ()) {
-    f.severity = ok ? Severity::ok : Severity::error;
-    f.layer = Layer::network;
     f.code = result;
     f.message = words;
     f.fix = fix;
@@ -173,17 +171,17 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
     {
       Lookup const lookup = look_up (host, 0, timeout);
       if (lookup.result == LookupResult::TIMED_OUT)
-        return finish (false, "unresolved",
+        return finish (Code::unresolved,
                        "the name " + host + " did not resolve within " + seconds_text (timeout),
                        "check the name and the resolver");
       if (lookup.result == LookupResult::NOT_FOUND)
-        return finish (false, "unresolved",
+        return finish (Code::unresolved,
                        "the name " + host + " does not resolve (" + lookup.why + ")",
                        "correct the name");
       // The first address, as the ORB takes it.
       f.address = numeric (lookup.addresses.front ());
       if (!is_local_address (f.address))
-        return finish (false, "not-local",
+        return finish (Code::address_elsewhere,
                        host + " is " + f.address + ", not an address of this host: the "
                                                    "ORB cannot listen there",
                        "listen on an address of this host");
@@ -228,12 +226,12 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
       if (error == EADDRINUSE)
         {
           if (auto const *mine = hold.holder (f.address, port))
-            return finish (false, "duplicate",
+            return finish (Code::duplicate,
                            which + " is taken by the " + mine->subject
                              + " of this vector: the ORB opens both and fails (BAD_PARAM "
                                "minor 62, address in use)",
                            "give each endpoint its own address or port");
-          return finish (false, "in-use",
+          return finish (Code::in_use,
                          which + (span.size () == 1 ? " is" : " are all")
                            + " in use by another process"
                            + holders_of (f.address, port, 0).who,
@@ -242,14 +240,14 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
                                      "instance this start replaces, give --replacing PID");
         }
       if (error == EACCES)
-        return finish (false, "not-permitted", which + " needs privileges to be bound",
+        return finish (Code::not_permitted, which + " needs privileges to be bound",
                        "choose a port of " + std::to_string (first_unprivileged_port ())
                          + " or above (net.ipv4.ip_unprivileged_port_start)");
       if (error == EADDRNOTAVAIL)
-        return finish (false, "not-local",
+        return finish (Code::address_elsewhere,
                        which + " cannot be bound: the address is not this host's",
                        "listen on an address of this host");
-      return finish (false, "cannot-bind",
+      return finish (Code::cannot_bind,
                      which + " cannot be bound: " + ACE_OS::strerror (error));
     }
   f.port = bound_port;
@@ -274,12 +272,12 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
             }
         }
       if (ssl_error == EADDRINUSE)
-        return finish (false, "in-use",
+        return finish (Code::in_use,
                        at (f.address, *e.ssl_port) + ", the SSL port, is in use by another process"
                          + holders_of (f.address, *e.ssl_port, 0).who,
                        "stop it, or choose another SSL port");
       if (ssl_error != 0)
-        return finish (false, "cannot-bind",
+        return finish (Code::cannot_bind,
                        at (f.address, *e.ssl_port) + ", the SSL port, cannot be bound: "
                          + ACE_OS::strerror (ssl_error));
       bound += "; SSL port " + std::to_string (*e.ssl_port)
@@ -287,7 +285,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
     }
   else if (e.ssl_port)
     bound += "; SSL port 0: the system picks a free port";
-  return finish (true, "bindable", where + "; " + bound);
+  return finish (Code::bindable, where + "; " + bound);
 }
 }
 

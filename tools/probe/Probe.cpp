@@ -33,13 +33,10 @@ probe_deployment (const Deployment &d, const std::vector<bool> &failed,
         found.push_back (naming);
     }
   else
-    {
-      Finding f = finding ("NameService", 0, Severity::warning, "no-reference",
-                           "the vector gives no -ORBInitRef NameService: the ORB looks for "
-                           "one by multicast, which the probe does not judge",
-                           "give the Naming Service's host and port in the settings");
-      found.push_back (f);
-    }
+    found.push_back (finding ("NameService", 0, Code::no_reference,
+                              "the vector gives no -ORBInitRef NameService: the ORB looks for "
+                              "one by multicast, which the probe does not judge",
+                              "give the Naming Service's host and port in the settings"));
   for (auto &f : probe_endpoints (d, failed, timeout, replacing))
     found.push_back (f);
   return found;

@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "text/Codes.h"
 #include "text/PrintableText.h"
 
 namespace tao_args
 {
-
-/// How a finding weighs: ok (a probe that succeeded), a warning (the ORB
-/// starts, maybe not as meant), an error (the ORB will fail).
-enum class Severity { ok, warning, error };
-
-/// Which layer of rules made a finding: the static rules judge the files,
-/// the environment, the server's user and this host's OpenSSL; the network
-/// ones what a peer or a port tells.
-enum class Layer { static_rules, network };
 
 /// Printed as "FILE:LINE: SEVERITY: SUBJECT: MESSAGE; FIX": the subject
 /// only where it is not the file itself, ":LINE" only when line is not 0,
@@ -30,36 +22,34 @@ struct Finding
   std::string subject;  ///< what was judged: a file, a variable, an endpoint, the Naming Service; empty: the file
   std::string file;     ///< where in the files the fact comes from; empty: none
   int line = 0;         ///< from 1; 0: the file as a whole, or no file
-  Severity severity = Severity::error;
-  std::string code;     ///< one fixed word for scripts: "unknown-option", "refused", ...
+  Code code{};          ///< its severity and layer come with it, from the table
   std::string message;  ///< what is wrong, or what was found
   std::string fix;      ///< what to do about it, or empty
-  Layer layer = Layer::static_rules;
   std::string address;  ///< a probe's numeric address; empty when none was reached
   unsigned port = 0;    ///< a probe's port
 
-  bool error () const { return severity == Severity::error; }
-  bool ok () const { return severity == Severity::ok; }
+  Severity severity () const { return severity_of (code); }
+  Layer layer () const { return layer_of (code); }
+  /// The word for scripts that names the code.
+  const char *code_name () const { return tao_args::code_name (code); }
+  bool error () const { return severity () == Severity::error; }
+  bool ok () const { return severity () == Severity::ok; }
   /// The subject, or the file where the finding is about the file itself.
   const std::string &what () const { return subject.empty () ? file : subject; }
 };
 
 /// A finding of a file or a variable, field by field.
-inline Finding finding (const std::string &file, int line, Severity severity, const char *code,
-                        const std::string &message, const std::string &fix)
+inline Finding finding (const std::string &file, int line, Code code, const std::string &message,
+                        const std::string &fix)
 {
   Finding f;
   f.file = file;
   f.line = line;
-  f.severity = severity;
   f.code = code;
   f.message = message;
   f.fix = fix;
   return f;
 }
-
-/// "ok", "warning" or "error".
-const char *severity_name (Severity severity);
 
 /// @a text in double quotes, escaped, as the findings show a value.
 inline std::string quoted (const std::string &text) { return "\"" + printable (text) + "\""; }
