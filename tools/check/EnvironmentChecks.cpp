@@ -33,7 +33,7 @@ namespace
   bool exists (const std::string &path)
   {
     struct stat st;
-    return ::stat (path.c_str (), &st) == 0;
+    return is_staged (path) || ::stat (path.c_str (), &st) == 0;
   }
 
   enum Access { READ, WRITE, CREATE_IN };
@@ -43,6 +43,9 @@ namespace
   // as it.
   bool user_may (const std::string &path, Access what)
   {
+    // A staged file's mode is the installer's to set.
+    if (is_staged (path))
+      return true;
 #if defined(_WIN32)
     return ::_waccess (ZolmWideText::from_utf8 (path.c_str ()).c_str (), what == READ ? 4 : 2)
            == 0;
