@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ace/OS_NS_unistd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #if defined(_WIN32)
@@ -14,8 +16,6 @@
 #else
 #  include <unistd.h>
 #endif
-
-#include "ace/OS_NS_unistd.h"
 
 #include "host/ServerDirectory.h"
 #include "host/StagedFiles.h"

@@ -26,6 +26,7 @@ namespace tao_args
   {
     std::string shown (const std::string &text) { return "\"" + printable (text) + "\""; }
 
+#if !defined(_WIN32)
     const char *wanted_words (int want)
     {
       switch (want)
@@ -37,6 +38,7 @@ namespace tao_args
         default: return "use";
         }
     }
+#endif
 
 #if !defined(_WIN32)
     void octal_mode (unsigned mode, char *out)
@@ -267,6 +269,7 @@ namespace tao_args
         return a;
       }
 #if defined(_WIN32)
+    (void) port;
     a.basis = Access_Basis::access_call;
     a.allowed = true;
     return a;
