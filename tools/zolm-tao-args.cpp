@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#  include "WideText.h"
-#endif
-
 #include <CLI/CLI.hpp>
 
 #include "ace/OS_NS_unistd.h"
@@ -31,6 +27,9 @@
 #include "host/ServerDirectory.h"
 #include "check/SettingsCheck.h"
 #include "model/SettingsFile.h"
+#if defined(_WIN32)
+#  include "WideText.h"
+#endif
 
 using namespace tao_args;
 
