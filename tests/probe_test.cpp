@@ -13,17 +13,17 @@
 #include <stdexcept>
 #include <thread>
 
-#if defined(_WIN32)
-#  include <windows.h>
-#else
-#  include <unistd.h>
-#endif
-
 #include "ace/CDR_Stream.h"
 #include "ace/INET_Addr.h"
 #include "ace/Message_Block.h"
 #include "ace/SOCK_Acceptor.h"
 #include "ace/SOCK_Stream.h"
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <unistd.h>
+#endif
 
 #include "host/LocalAddresses.h"
 #include "ToolRun.h"
