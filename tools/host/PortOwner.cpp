@@ -333,6 +333,12 @@ namespace tao_args
       if (holds (l, wanted, any, port))
         {
           out.held = true;
+          // PID 0 owns no socket: the table did not say whose it is (wine).
+          if (l.pid == 0)
+            {
+              out.unknown_holder = true;
+              continue;
+            }
           bool const seen = std::any_of (out.holders.begin (), out.holders.end (),
                                          [&l] (const Port_Holder &h) { return h.pid == l.pid; });
           if (!seen)

@@ -62,7 +62,7 @@ namespace
         all_replaced = all_replaced && p.pid == replacing;
       }
     if (held.unknown_holder)
-      names += (names.empty () ? "" : ", ") + std::string ("a process of another user");
+      names += (names.empty () ? "" : ", ") + std::string ("a process not named to this user");
     h.replaced = replacing != 0 && all_replaced && !names.empty ();
     if (!names.empty ())
       h.who = " (" + names + ")";
