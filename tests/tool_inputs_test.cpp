@@ -281,7 +281,8 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
     dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\nssl=enable\nsslport=2810\n");
   dir_.write ("svc_ssl.conf", "dynamic SSLIOP_Factory Service_Object * "
                               "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
-                              "\"-SSLCertificate PEM:cert.pem -SSLPrivateKey PEM:key.pem\"\n");
+                              "\"-SSLCertificate PEM:cert.pem -SSLPrivateKey PEM:key.pem\"\n"
+                              "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
   std::string const with_dir = dir_.path () + "/srv with blank";
   ::mkdir (with_dir.c_str (), 0700);
   ::mkdir ((with_dir + "/cert.pem").c_str (), 0700);
@@ -297,7 +298,8 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
   };
   Case const cases[] = {
     { "from_the_tools_directory", {}, 0,
-      { "warning: -SSLCertificate \"cert.pem\" is not found from this directory" } },
+      { "warning: -SSLCertificate \"cert.pem\" is a relative path, not found from the tool's "
+        "directory: not judged from here" } },
     { "missing_in_the_servers", { "-C", empty_dir }, 1,
       { "error: -SSLCertificate \"cert.pem\" is not found in the server's directory",
         "error: -SSLPrivateKey \"key.pem\" is not found in the server's directory" } },
@@ -350,9 +352,9 @@ TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
                      "scanner failed\"); name a file\n" },
     { "relative_from_the_tools_directory", { "-c", extra }, 0,
       "sub/extra.conf: warning: the service configuration (named in [ORB] orbext, " + extra
-        + ":5) is not found from this directory: the ORB opens it from the server's working "
-          "directory, and gives no ORB when it is not there; check that it is there, or name "
-          "it by its full path\n" },
+        + ":5) is a relative path, not found from the tool's directory: not judged from here "
+          "(the server's ORB opens it from its working directory); give -C DIR, the server's "
+          "working directory\n" },
     { "relative_missing_in_the_servers", { "-c", extra, "-C", dir_.path () + "/empty" }, 1,
       "sub/extra.conf: error: the service configuration (named in [ORB] orbext, " + extra
         + ":5) is not found in the server's directory \"" + dir_.path ()

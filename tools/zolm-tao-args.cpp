@@ -320,14 +320,6 @@ namespace
                    "the same options to see "
                 << (errors == 1 ? "it" : "them") << '\n';
   }
-
-  CallShape shape_of (const Options &o)
-  {
-    CallShape call;
-    call.secure = o.ssl_port.has_value ();
-    call.svc_conf = o.svc_conf;
-    return call;
-  }
 }
 
 int
@@ -355,22 +347,21 @@ main (int argc, char *argv[])
 
   // -c FILE is the administrator's path, read from here; all else the
   // server opens is found from its directory.
-  std::optional<SettingsFile> given;
+  Server server;
   if (!o.directory.empty ())
     {
-      if (o.cfg_file && *o.cfg_file != "-")
-        given = SettingsFile::read (settings_path (cfg_file_of (o)));
       std::string why;
-      if (!enter_server_directory (o.directory, why))
+      if (!can_enter_directory (o.directory, why))
         {
           std::cerr << "zolm-tao-args: -C '" << printable (o.directory) << "': " << why
                     << ": give the server's working directory (see --help)\n";
           return 2;
         }
+      server.directory = o.directory;
     }
   // Read once (a pipe or standard input gives its bytes only once); every
   // mode reads this.
-  Deployment const d = Deployment::read (call_of (o), given ? &*given : 0);
+  Deployment const d = Deployment::read (call_of (o), server);
   LibraryResult const &r = d.library;
   SettingsFile const &file = d.settings;
 
@@ -415,8 +406,7 @@ main (int argc, char *argv[])
       std::cout << r.line << '\n';
       break;
     case EXPLAIN:
-      print_explanation (std::cout, explain (d, shape_of (o)),
-                         output_width ());
+      print_explanation (std::cout, explain (d), output_width ());
       std::cout.flush ();
       hint (d);
       break;

@@ -1,17 +1,9 @@
 #include "check/EnvironmentChecks.h"
 
 #include <sys/stat.h>
-#if defined(_WIN32)
-#include <io.h>
-#include "WideText.h"
-#else
-#include <unistd.h>
-#endif
 
-#include "host/InputFile.h"
 #include "OptionLine.h"
 #include "text/PrintableText.h"
-#include "ZolmCommonUtils.h"
 
 namespace tao_args
 {
@@ -24,132 +16,41 @@ namespace
     return ::stat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode);
   }
 
-  bool regular (const std::string &path)
-  {
-    int error = 0;
-    return file_kind (path, error) == File_Kind::REGULAR;
-  }
-
-  bool exists (const std::string &path)
-  {
-    struct stat st;
-    return ::stat (path.c_str (), &st) == 0;
-  }
-
-  enum Access { READ, WRITE, CREATE_IN };
-
-  // Whether the user running the check may read or write @a path, or create
-  // files in the directory @a path: the server's user, when the check runs
-  // as it.
-  bool user_may (const std::string &path, Access what)
-  {
-#if defined(_WIN32)
-    return ::_waccess (ZolmWideText::from_utf8 (path.c_str ()).c_str (), what == READ ? 4 : 2)
-           == 0;
-#else
-    return ::access (path.c_str (), what == READ ? R_OK : what == WRITE ? W_OK : W_OK | X_OK)
-           == 0;
-#endif
-  }
-
-  Finding at (const std::string &where, bool error, const char *code, const std::string &text,
+  Finding at (const char *where, bool error, const char *code, const std::string &text,
               const std::string &fix)
   {
-    Finding f;
-    f.file = where;
-    f.severity = error ? Severity::error : Severity::warning;
-    f.code = code;
-    f.message = text;
-    f.fix = fix;
-    return f;
+    return finding (where, 0, error ? Severity::error : Severity::warning, code, text, fix);
   }
-
-  void service_configuration (const std::string &path, std::vector<Finding> &found)
-  {
-    int error = 0;
-    File_Kind const kind = file_kind (path, error);
-    if (kind == File_Kind::MISSING)
-      found.push_back (at (path, true, "missing-file", "the service configuration does not exist: the ORB "
-                                       "fails to initialise",
-                           "create it, or name another with -s"));
-    else if (kind == File_Kind::DIRECTORY)
-      found.push_back (at (path, true, "not-a-file",
-                           "the service configuration is a directory: the ORB's service "
-                           "configurator ends the whole server (exit status 2, \"input in "
-                           "scanner failed\")",
-                           "name a file"));
-    else if (kind != File_Kind::REGULAR)
-      found.push_back (at (path, true, "not-a-file",
-                           std::string ("the service configuration is ") + kind_name (kind)
-                             + ", not a regular file: the ORB fails to initialise, or waits at "
-                               "its start for a writer; it is not read here",
-                           "name a regular file"));
-    else if (!user_may (path, READ))
-      found.push_back (at (path, true, "unreadable",
-                           "the service configuration cannot be read by this "
-                           "user: the server's ORB, run as it, fails to initialise",
-                           "let the server's user read it (chmod o+r, or chgrp to its group)"));
-  }
-
 }
 
 std::vector<Finding>
-check_log_file (const std::string &log, const std::string &where)
+check_environment (const Deployment &d, Verdicts &verdicts)
 {
   std::vector<Finding> found;
-  // A bare file name is opened in the server's working directory.
-  size_t const slash = log.find_last_of (zolm::path_separator == '/' ? "/" : "/\\");
-  std::string const logs = slash == std::string::npos ? "." : log.substr (0, slash);
-  if (!directory (logs))
-    found.push_back (at (where, false, "no-log-directory", "the log directory " + printable (logs)
-                                               + " does not exist: the ORB accepts the log "
-                                                 "file and loses its debug output",
-                         "create the directory"));
-  else if (exists (log) && !regular (log))
-    found.push_back (at (where, false, "not-a-file", "the log file " + printable (log)
-                                               + " is not a regular file: the server's ORB "
-                                                 "writes its debug output into whatever it is, "
-                                                 "or waits at its start for a reader",
-                         "remove it, so that the ORB makes the file"));
-  else if (exists (log) && !user_may (log, WRITE))
-    found.push_back (at (where, false, "log-not-writable", "the log file " + printable (log)
-                                               + " cannot be written by this user: "
-                                                 "the server's ORB, run as it, loses its "
-                                                 "debug output",
-                         "let the server's user write it, or remove it"));
-  else if (!user_may (logs, CREATE_IN))
-    found.push_back (at (where, false, "log-not-writable", "the log directory " + printable (logs)
-                                               + " cannot be written by this user: the "
-                                                 "server's ORB, run as it, loses its debug "
-                                                 "output",
-                         "let the server's user write there (chown it to that user, or "
-                         "chmod g+w for its group)"));
-  return found;
-}
-
-std::vector<Finding>
-check_environment (const LibraryResult &result)
-{
-  std::vector<Finding> found;
-  std::string const config = ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH");
-  std::string const root = ZolmCommonUtils::Zolmgetenv ("ZOLM_ROOT");
+  const char *const config_name = zolm::variable_names[zolm::CONFIG_PATH];
+  const char *const root_name = zolm::variable_names[zolm::ROOT];
+  std::string const config = d.environment.value (config_name);
+  std::string const root = d.environment.value (root_name);
   if (config.empty ())
-    found.push_back (at ("ZOLM_CONFIG_PATH", true, "unset-variable", "not set or empty: the library gives no vector",
+    found.push_back (at (config_name, true, "unset-variable",
+                         "not set or empty: the library gives no vector",
                          "set it to the directory of the service configuration files"));
-  else if (!directory (config))
-    found.push_back (at ("ZOLM_CONFIG_PATH", true, "not-a-directory", quoted (config) + " is not a directory",
+  else if (!directory (d.server.opened (config)))
+    found.push_back (at (config_name, true, "not-a-directory",
+                         quoted (config) + " is not a directory",
                          "set it to the directory of the service configuration files"));
-  else if (result.loaded && !result.command.svc_path.empty ())
-    service_configuration (result.command.svc_path, found);
   if (root.empty ())
-    found.push_back (at ("ZOLM_ROOT", true, "unset-variable", "not set or empty: the library gives no vector",
+    found.push_back (at (root_name, true, "unset-variable",
+                         "not set or empty: the library gives no vector",
                          "set it to the installation's root directory"));
-  else if (!directory (root))
-    found.push_back (at ("ZOLM_ROOT", false, "not-a-directory", quoted (root) + " is not a directory",
-                         "set it to the installation's root directory"));
-  else if (result.command.decided.debug)
-    for (auto const &f : check_log_file (result.command.log_path, "ZOLM_ROOT"))
-      found.push_back (f);
+  else if (!directory (d.server.opened (root)))
+    {
+      found.push_back (at (root_name, false, "not-a-directory", quoted (root) + " is not a directory",
+                           "set it to the installation's root directory"));
+      verdicts.fail (Fact::variable, zolm::ROOT);
+    }
+  if (config.empty () || !directory (d.server.opened (config)))
+    verdicts.fail (Fact::variable, zolm::CONFIG_PATH);
   return found;
 }
 }

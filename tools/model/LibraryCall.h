@@ -52,13 +52,6 @@ struct LibraryResult
 /// standard output is the tool's.
 LibraryResult call_library (const LibraryCall &call);
 
-/// How the server calls the library, for the checks and the explanation.
-struct CallShape
-{
-  bool secure = false;      // the four-argument entry (--ssl-port)
-  std::string svc_conf;     // the service configuration name, or empty
-};
-
 }
 
 #endif

@@ -110,15 +110,15 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
            HeldEndpoints &hold)
 {
   Finding f;
-  f.file = "endpoint " + e.text;
+  std::string subject = "endpoint " + e.text;
   if (e.addresses.size () > 1)
-    f.file += " (" + (address.host.empty () ? std::string ("every address") : address.host) + ")";
+    subject += " (" + (address.host.empty () ? std::string ("every address") : address.host) + ")";
   f.port = address.port;
-  auto finish = [&f] (bool ok, const char *result, const std::string &words,
-                      const std::string &fix = std::string ()) {
+  auto finish = [&f, &subject] (bool ok, const char *result, const std::string &words,
+                                const std::string &fix = std::string ()) {
     f.severity = ok ? Severity::ok : Severity::error;
     f.code = result;
-    f.message = words;
+    f.message = subject + ": " + words;
     f.fix = fix;
     return f;
   };
@@ -163,7 +163,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
   else
     for (unsigned port : span)
       {
-        error = hold.bind (f.address, port, f.file);
+        error = hold.bind (f.address, port, subject);
         if (error == 0)
           {
             bound_port = port;
@@ -210,7 +210,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
     bound += " (the first free one of the span from " + std::to_string (address.port) + ")";
   if (e.ssl_port && *e.ssl_port != 0)
     {
-      int const ssl_error = hold.bind (f.address, *e.ssl_port, f.file + " (SSL)");
+      int const ssl_error = hold.bind (f.address, *e.ssl_port, subject + " (SSL)");
       if (ssl_error == EADDRINUSE)
         return finish (false, "in-use",
                        at (f.address, *e.ssl_port) + ", the SSL port, is in use by another process",
@@ -228,19 +228,25 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
 }
 
 std::vector<Finding>
-probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
-                 const ACE_Time_Value &timeout)
+probe_endpoints (const Deployment &d, const Verdicts &verdicts, const ACE_Time_Value &timeout)
 {
   HeldEndpoints hold;
   std::vector<Finding> found;
   for (size_t i = 0; i < d.endpoints.size (); ++i)
     {
-      Endpoint const &e = d.endpoints[i].endpoint;
+      VectorEndpoint const &v = d.endpoints[i];
+      Endpoint const &e = v.endpoint;
       // Rejected by the static rules, or a protocol not judged here.
-      if ((i < failed.size () && failed[i]) || e.protocol != "iiop" || !e.why.empty ())
+      if (verdicts.failed (Fact::endpoint, i) || e.protocol != "iiop" || !e.why.empty ())
         continue;
+      ElementOrigin const o = v.index < d.origins.size () ? d.origins[v.index] : ElementOrigin ();
       for (auto const &a : e.addresses)
-        found.push_back (probe_one (e, a, timeout, hold));
+        {
+          Finding f = probe_one (e, a, timeout, hold);
+          f.file = o.file;
+          f.line = o.line;
+          found.push_back (f);
+        }
     }
   return found;
 }

@@ -11,18 +11,20 @@
 #include "ace/Time_Value.h"
 
 #include "model/Deployment.h"
+#include "model/Verdicts.h"
 
 namespace tao_args
 {
 
 /// Probes the endpoints of @a d in order, as its ORB opens them, but for
-/// those @a failed marks (the static rules' to report) and protocols the
-/// probe does not judge: whether each address is one of this host's (a
-/// name is looked up, waiting at most @a timeout) and whether a port of it
-/// (of its span, with portspan) other than 0 can be bound while the
-/// endpoints before it are held. One finding an address; every socket is
-/// closed again before this returns.
-std::vector<Finding> probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
+/// those @a verdicts has failed (the static rules' to report) and
+/// protocols the probe does not judge: whether each address is one of this
+/// host's (a name is looked up, waiting at most @a timeout) and whether a
+/// port of it (of its span, with portspan) other than 0 can be bound while
+/// the endpoints before it are held. One finding an address, placed at the
+/// setting (ListenIpAddrs, orbext) or element the endpoint came from;
+/// every socket is closed again before this returns.
+std::vector<Finding> probe_endpoints (const Deployment &d, const Verdicts &verdicts,
                                       const ACE_Time_Value &timeout);
 
 }

@@ -1,6 +1,5 @@
 #include "probe/Probe.h"
 
-#include <algorithm>
 
 #include "ace/Signal.h"
 
@@ -44,26 +43,17 @@ run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json, std::
   no_sigpipe.register_action (SIGPIPE, 0);
 #endif
   // The static rules first, the same --check runs: each of their errors
-  // fails the probe.
-  std::vector<bool> failed;
-  std::vector<Finding> found = check_deployment (d, false, &failed);
-  std::string const reference = d.naming_reference ();
-  if (!reference.empty ())
-    {
-      // What the reference and the files decide, the static rules have
-      // said already: not again as the Naming Service's.
-      Finding const naming = probe_naming_service (reference, d, timeout);
-      if (naming.ok () || std::none_of (found.begin (), found.end (), [&] (const Finding &f) {
-            return f.error () && f.code == naming.code;
-          }))
-        found.push_back (naming);
-    }
-  else
+  // fails the probe, and what they failed is not probed again.
+  Verdicts verdicts;
+  std::vector<Finding> found = check_deployment (d, false, &verdicts);
+  if (!d.naming.given)
     found.push_back (finding ("NameService", 0, Severity::warning, "no-reference",
                               "the vector gives no -ORBInitRef NameService: the ORB looks for "
                               "one by multicast, which the probe does not judge",
                               "give the Naming Service's host and port in the settings"));
-  for (auto &f : probe_endpoints (d, failed, timeout))
+  else if (!verdicts.failed (Fact::naming_reference))
+    found.push_back (probe_naming_service (d, verdicts, timeout));
+  for (auto &f : probe_endpoints (d, verdicts, timeout))
     found.push_back (f);
 
   if (json)

@@ -1,0 +1,133 @@
+#include "check/NamingReferenceChecks.h"
+
+#include <sstream>
+
+#include "check/Rules.h"
+
+namespace tao_args
+{
+
+namespace
+{
+  // The library's own service configuration, as the model read it.
+  const ServiceFile *library_file (const Deployment &d)
+  {
+    for (auto const &s : d.service_files)
+      if (s.kind == ServiceFile::file && s.config.path == d.library.command.svc_path)
+        return &s;
+    return 0;
+  }
+
+  // The first line of @a text holding @a word, from 1; 0 for none.
+  int line_holding (const std::string &text, const char *word)
+  {
+    std::istringstream in (text);
+    std::string line;
+    for (int n = 1; std::getline (in, line); ++n)
+      if (line.find (word) != std::string::npos)
+        return n;
+    return 0;
+  }
+
+  // A service configuration that loads SSLIOP_Factory, with its directive.
+  const ServiceDirective *ssliop_directive (const Deployment &d, const ServiceFile *&file)
+  {
+    for (auto const &s : d.service_files)
+      for (auto const &dir : s.config.directives)
+        if (dir.name == "SSLIOP_Factory" && (dir.kind == "dynamic" || dir.kind == "static"))
+          {
+            file = &s;
+            return &dir;
+          }
+    return 0;
+  }
+
+  Finding at_reference (const Deployment &d, const char *code, const std::string &message,
+                        const std::string &fix)
+  {
+    NamingOrigin const &o = d.naming.origin;
+    return finding (o.file, o.line, Severity::error, code, message, fix);
+  }
+
+  // A fully secure ORB calls over SSLIOP only: an iiop address of its
+  // Naming Service fails every call (INV_POLICY).
+  bool protection (const Deployment &d, std::vector<Finding> &found)
+  {
+    if (!d.protected_calls || !d.naming.has_protocol ("iiop"))
+      return false;
+    zolm::Decisions const &decided = d.library.command.decided;
+    const ServiceFile *mine = library_file (d);
+    if (decided.secure && decided.half == zolm::NO_PROTECTION && mine)
+      {
+        // The library found the text where the ORB does not take it.
+        found.push_back (finding (
+          mine->config.path, line_holding (mine->config.text, "-SSLNoProtection"),
+          Severity::error, "no-protection-misread",
+          "the library finds -SSLNoProtection here and names the Naming Service with "
+          "corbaloc:iiop (half secure), but the ORB does not take it from here (a comment, or "
+          "not the SSLIOP factory's parameters): it requires protected calls, and every call on "
+          "the iiop reference fails (INV_POLICY)",
+          "remove the text, or give -SSLNoProtection to the SSLIOP factory"));
+        return true;
+      }
+    found.push_back (at_reference (
+      d, "policy",
+      "-ORBInitRef " + quoted ("NameService=" + d.naming.text)
+        + " calls the Naming Service over iiop, but the SSLIOP factory requires protected calls "
+          "(no -SSLNoProtection): every call on it fails (INV_POLICY)",
+      "name it with corbaloc:ssliop (the secure entry, with [NameService] ssl=enable and "
+      "sslport), or add -SSLNoProtection to the SSLIOP_Factory line"));
+    return true;
+  }
+
+  // An ssliop address needs SSLIOP among the ORB's protocols.
+  bool protocols (const Deployment &d, std::vector<Finding> &found)
+  {
+    if (d.ssliop || !d.naming.has_protocol ("ssliop"))
+      return false;
+    const ServiceFile *file = 0;
+    if (const ServiceDirective *dir = ssliop_directive (d, file))
+      {
+        found.push_back (finding (
+          file->config.path, static_cast<int> (dir->line), Severity::error, "ssliop-not-used",
+          "loads SSLIOP_Factory, but no Resource_Factory directive makes it a protocol of the "
+          "ORB, and the Naming Service reference is corbaloc:ssliop: the server cannot resolve it "
+          "(BAD_PARAM minor 10)",
+          "add static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\" to this file"));
+        return true;
+      }
+    const ServiceFile *mine = library_file (d);
+    std::string const message =
+      "has no SSLIOP_Factory directive, but the vector names its Naming Service with "
+      "corbaloc:ssliop: the server cannot resolve it (BAD_PARAM minor 10)";
+    std::string const fix = "load the factory with a dynamic SSLIOP_Factory line and a static "
+                            "Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"";
+    if (mine && d.naming.origin.settings)
+      found.push_back (finding (mine->config.path, 0, Severity::error, "no-ssliop-factory",
+                                "the service configuration " + message, fix));
+    else
+      found.push_back (at_reference (d, "no-ssliop-factory",
+                                     "no service configuration of the vector loads SSLIOP_Factory, "
+                                     "but the Naming Service reference is corbaloc:ssliop: the "
+                                     "server cannot resolve it (BAD_PARAM minor 10)",
+                                     fix));
+    return true;
+  }
+}
+
+std::vector<Finding>
+check_naming_reference (const Deployment &d, Verdicts &verdicts)
+{
+  std::vector<Finding> found;
+  if (!d.naming.given)
+    return found;
+  if (from_failed_setting (d, verdicts, d.naming.value_index))
+    {
+      verdicts.fail (Fact::naming_reference);
+      return found;
+    }
+  if (protocols (d, found) || protection (d, found))
+    verdicts.fail (Fact::naming_reference);
+  return found;
+}
+}

@@ -1,0 +1,37 @@
+// The server process a deployment is for: its working directory, from
+// which its ORB opens relative paths, and its user.
+#ifndef ZOLM_SERVER_H
+#define ZOLM_SERVER_H
+
+#include <string>
+
+namespace tao_args
+{
+
+/// True when @a path names a file from the root (on Windows also from a
+/// drive), not from a working directory.
+bool absolute_path (const std::string &path);
+
+struct Server
+{
+  /// The server's working directory (-C); empty: not given, the tool's
+  /// own stands for it.
+  std::string directory;
+  /// The user the server runs as; empty: the tool's user.
+  std::string user;
+
+  /// @a path as the server's ORB opens it: a relative one below the
+  /// server's directory, when it is given.
+  std::string opened (const std::string &path) const;
+
+  /// True when a relative @a path cannot be judged from here: the
+  /// server's directory is not given.
+  bool unknown_directory_for (const std::string &path) const
+  {
+    return directory.empty () && !path.empty () && !absolute_path (path);
+  }
+};
+
+}
+
+#endif
