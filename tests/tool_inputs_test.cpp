@@ -229,7 +229,7 @@ TEST_F (ToolInputs, CredentialThatIsNoRegularFileIsAFindingAtItsLine)
     std::string says;
   };
   Case const cases[] = {
-    { "fifo", dir_.path () + "/fifo.pem", "warning", "not-a-file", "is a FIFO (named pipe)" },
+    { "fifo", dir_.path () + "/fifo.pem", "warning", "fifo-not-checked", "is a FIFO (named pipe)" },
     { "directory", dir_.path () + "/dir.pem", "error", "not-a-file", "is a directory" },
     { "socket", dir_.path () + "/socket.pem", "error", "not-a-file", "is a socket" },
     { "device", "/dev/zero", "error", "not-a-file", "is a device" },

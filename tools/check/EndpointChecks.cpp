@@ -42,10 +42,9 @@ namespace
     }
 
   private:
-    void add (size_t index, Severity severity, const char *code, const std::string &message,
-              const std::string &fix)
+    void add (size_t index, Code code, const std::string &message, const std::string &fix)
     {
-      found_.push_back (d_.about (index, severity, code, message, fix));
+      found_.push_back (d_.about (index, code, message, fix));
     }
 
     // The service configuration that loads the SSLIOP factory, for a
@@ -59,11 +58,11 @@ namespace
       return 0;
     }
 
-    void fail (size_t i, const char *code, const std::string &message, const std::string &fix)
+    void fail (size_t i, Code code, const std::string &message, const std::string &fix)
     {
       verdicts_.fail (Fact::endpoint, i);
       VectorEndpoint const &v = d_.endpoints[i];
-      add (v.index, Severity::error, code,
+      add (v.index, code,
            "endpoint " + quoted (v.endpoint.text.empty () ? d_.library.vector[v.index]
                                                           : v.endpoint.text)
              + " " + message,
@@ -77,7 +76,7 @@ namespace
         return;
       Endpoint const &e = d_.endpoints[i].endpoint;
       if (!e.why.empty () && e.protocol.empty ())
-        return fail (i, "bad-endpoint",
+        return fail (i, Code::bad_endpoint,
                      e.why + ": ORB_init rejects the whole value (BAD_PARAM minor 11, "
                              "\"Invalid endpoint(s) specified\")",
                      "write each endpoint as iiop://HOST:PORT, separate endpoints with ';' "
@@ -89,23 +88,23 @@ namespace
             factory && std::find (d_.protocol_factories.begin (), d_.protocol_factories.end (),
                                   factory) != d_.protocol_factories.end ();
           if (!loaded)
-            return fail (i, "unknown-protocol",
+            return fail (i, Code::unknown_protocol,
                          "is a " + e.protocol + " endpoint, and no factory the service "
                          "configuration loads serves it: the ORB cannot open it (BAD_PARAM "
                          "minor 11, \"no usable transport protocol\")",
                          factory ? std::string ("load ") + factory + ", or listen over iiop"
                                  : "listen over iiop://HOST:PORT");
-          add (d_.endpoints[i].index, Severity::warning, "not-judged",
+          add (d_.endpoints[i].index, Code::not_judged,
                "endpoint " + quoted (e.text) + " is a " + e.protocol
                  + " endpoint, which the tool does not judge",
                "check it by hand");
           return;
         }
       if (!e.why.empty ())
-        return fail (i, "bad-endpoint", "cannot be read: " + e.why + " (BAD_PARAM)",
+        return fail (i, Code::bad_endpoint, "cannot be read: " + e.why + " (BAD_PARAM)",
                      "correct the endpoint");
       if (!e.unknown_options.empty ())
-        return fail (i, "unknown-endpoint-option",
+        return fail (i, Code::unknown_endpoint_option,
                      "has the option " + quoted (e.unknown_options.front ())
                        + " the IIOP acceptor does not know (names are matched in their letter "
                          "case): the ORB cannot open it (BAD_PARAM, \"IIOP endpoint has "
@@ -114,7 +113,7 @@ namespace
       // Options are separated by '&' alone: a '/' leaves the rest in the
       // host name the object references give clients.
       if (e.hostname_in_ior.find_first_of ("/=") != std::string::npos)
-        return fail (i, "bad-endpoint",
+        return fail (i, Code::bad_endpoint,
                      "gives hostname_in_ior=" + quoted (e.hostname_in_ior)
                        + ": the IIOP acceptor separates its options with '&' only, so all of "
                          "it is the host the server's object references name, which its "
@@ -124,7 +123,7 @@ namespace
       if (e.ssl_port && !d_.ssliop)
         {
           if (const ServiceFile *s = ssliop_file ())
-            return fail (i, "ssliop-not-used",
+            return fail (i, Code::ssliop_not_used,
                          "asks for SSL (/ssl_port=), and " + quoted (s->config.path)
                            + " loads SSLIOP_Factory, but no Resource_Factory directive makes it "
                              "a protocol of the ORB: the IIOP factory alone reads the endpoint "
@@ -132,14 +131,14 @@ namespace
                              "options\")",
                          "add static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\" to "
                          "that file");
-          return fail (i, "no-ssliop",
+          return fail (i, Code::no_ssliop,
                        "asks for SSL (/ssl_port=), but no service configuration of the vector "
                        "loads the SSLIOP factory: the ORB cannot open it (BAD_PARAM, \"IIOP "
                        "endpoint has 1 unknown options\")",
                        "load SSLIOP_Factory in the file -ORBSvcConf names, or drop /ssl_port=");
         }
       if (d_.ssliop && d_.iiop && e.ssl_port)
-        return fail (i, "two-factories",
+        return fail (i, Code::two_factories,
                      "asks for SSL, and the service configuration loads IIOP_Factory beside "
                      "SSLIOP_Factory; the IIOP factory does not know /ssl_port=: the ORB "
                      "cannot open the endpoint (BAD_PARAM minor 14)",
@@ -148,7 +147,7 @@ namespace
       if (d_.ssliop && d_.iiop
           && std::any_of (e.addresses.begin (), e.addresses.end (),
                           [] (const EndpointAddress &a) { return a.port != 0; }))
-        return fail (i, "two-factories",
+        return fail (i, Code::two_factories,
                      "is opened by both IIOP_Factory and SSLIOP_Factory, which the service "
                      "configuration loads side by side: the second fails (BAD_PARAM minor 62, "
                      "address in use)",
@@ -157,12 +156,12 @@ namespace
       for (auto const &a : e.addresses)
         {
           if (e.ssl_port && *e.ssl_port != 0 && *e.ssl_port == a.port)
-            return fail (i, "same-ports",
+            return fail (i, Code::same_ports,
                          "has the port and the SSL port both " + std::to_string (a.port)
                            + ": the ORB cannot listen twice on one port (BAD_PARAM minor 62)",
                          "choose another SSL port");
           if (!a.host.empty () && is_numeric_address (a.host) && !is_local_address (a.host))
-            return fail (i, "not-local",
+            return fail (i, Code::not_local,
                          "names " + a.host + ", which is not an address of this host: "
                            + not_local_consequence (),
                          not_local_fix ());
@@ -178,7 +177,7 @@ namespace
       for (auto const &a : e.addresses)
         for (unsigned port : { a.port, e.ssl_port.value_or (0) })
           if (port != 0 && port < start)
-            return fail (i, "privileged-port",
+            return fail (i, Code::privileged_port,
                          "listens on port " + std::to_string (port) + ", below "
                            + std::to_string (start)
                            + " (net.ipv4.ip_unprivileged_port_start), which this user may not "
@@ -200,7 +199,7 @@ namespace
             std::string const host = bound (a.host);
             for (auto const &h : held_)
               if (h.port == port && (h.host == host || h.host.empty () || host.empty ()))
-                return fail (i, "duplicate-endpoint",
+                return fail (i, Code::duplicate_endpoint,
                              "listens on " + (a.host.empty () ? "every address" : a.host)
                                + " port " + std::to_string (port) + ", as " + quoted (h.text)
                                + " does before it: the ORB opens both and fails on the second "

@@ -16,10 +16,12 @@ namespace
     return ::stat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode);
   }
 
-  Finding at (const char *where, bool error, const char *code, const std::string &text,
-              const std::string &fix)
+  // A finding of a variable: its subject, from no file.
+  Finding variable (const char *name, Code code, const std::string &text, const std::string &fix)
   {
-    return finding (where, 0, error ? Severity::error : Severity::warning, code, text, fix);
+    Finding f = finding (std::string (), 0, code, text, fix);
+    f.subject = name;
+    return f;
   }
 }
 
@@ -32,20 +34,20 @@ check_environment (const Deployment &d, Verdicts &verdicts)
   std::string const config = d.environment.value (config_name);
   std::string const root = d.environment.value (root_name);
   if (config.empty ())
-    found.push_back (at (config_name, true, "unset-variable",
+    found.push_back (variable (config_name, Code::unset_variable,
                          "not set or empty: the library gives no vector",
                          "set it to the directory of the service configuration files"));
   else if (!directory (d.server.opened (config)))
-    found.push_back (at (config_name, true, "not-a-directory",
+    found.push_back (variable (config_name, Code::not_a_directory,
                          quoted (config) + " is not a directory",
                          "set it to the directory of the service configuration files"));
   if (root.empty ())
-    found.push_back (at (root_name, true, "unset-variable",
+    found.push_back (variable (root_name, Code::unset_variable,
                          "not set or empty: the library gives no vector",
                          "set it to the installation's root directory"));
   else if (!directory (d.server.opened (root)))
     {
-      found.push_back (at (root_name, false, "not-a-directory", quoted (root) + " is not a directory",
+      found.push_back (variable (root_name, Code::root_not_a_directory, quoted (root) + " is not a directory",
                            "set it to the installation's root directory"));
       verdicts.fail (Fact::variable, zolm::ROOT);
     }

@@ -42,10 +42,10 @@ namespace
 #endif
   }
 
-  Finding at (const std::string &where, const char *code, const std::string &text,
+  Finding at (const std::string &where, Code code, const std::string &text,
               const std::string &fix)
   {
-    return finding (where, 0, Severity::warning, code, text, fix);
+    return finding (where, 0, code, text, fix);
   }
 }
 
@@ -59,25 +59,25 @@ check_log_file (const std::string &log, const Server &server, const std::string 
   std::string const logs_opened = server.opened (logs), log_opened = server.opened (log);
   int error = 0;
   if (!directory (logs_opened))
-    found.push_back (at (where, "no-log-directory",
+    found.push_back (at (where, Code::no_log_directory,
                          "the log directory " + printable (logs)
                            + " does not exist: the ORB accepts the log file and loses its debug "
                              "output",
                          "create the directory"));
   else if (exists (log_opened) && file_kind (log_opened, error) != File_Kind::REGULAR)
-    found.push_back (at (where, "not-a-file",
+    found.push_back (at (where, Code::log_not_a_file,
                          "the log file " + printable (log)
                            + " is not a regular file: the server's ORB writes its debug output "
                              "into whatever it is, or waits at its start for a reader",
                          "remove it, so that the ORB makes the file"));
   else if (exists (log_opened) && !user_may_write (log_opened, false))
-    found.push_back (at (where, "log-not-writable",
+    found.push_back (at (where, Code::log_not_writable,
                          "the log file " + printable (log)
                            + " cannot be written by this user: the server's ORB, run as it, "
                              "loses its debug output",
                          "let the server's user write it, or remove it"));
   else if (!user_may_write (logs_opened, true))
-    found.push_back (at (where, "log-not-writable",
+    found.push_back (at (where, Code::log_not_writable,
                          "the log directory " + printable (logs)
                            + " cannot be written by this user: the server's ORB, run as it, "
                              "loses its debug output",
@@ -108,9 +108,7 @@ check_log_files (const Deployment &d, const Verdicts &verdicts)
         }
       for (auto const &f : check_log_file (log, d.server, ""))
         {
-          Finding g = d.about (a.value_index, f.severity, f.code.c_str (),
-                               "-ORBLogFile: " + f.message, f.fix);
-          found.push_back (g);
+          found.push_back (d.about (a.value_index, f.code, "-ORBLogFile: " + f.message, f.fix));
         }
     }
   return found;

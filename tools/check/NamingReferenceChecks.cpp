@@ -1,7 +1,5 @@
 #include "check/NamingReferenceChecks.h"
 
-#include <sstream>
-
 #include "check/Rules.h"
 
 namespace tao_args
@@ -18,17 +16,6 @@ namespace
     return 0;
   }
 
-  // The first line of @a text holding @a word, from 1; 0 for none.
-  int line_holding (const std::string &text, const char *word)
-  {
-    std::istringstream in (text);
-    std::string line;
-    for (int n = 1; std::getline (in, line); ++n)
-      if (line.find (word) != std::string::npos)
-        return n;
-    return 0;
-  }
-
   // A service configuration that loads SSLIOP_Factory, with its directive.
   const ServiceDirective *ssliop_directive (const Deployment &d, const ServiceFile *&file)
   {
@@ -42,11 +29,11 @@ namespace
     return 0;
   }
 
-  Finding at_reference (const Deployment &d, const char *code, const std::string &message,
+  Finding at_reference (const Deployment &d, Code code, const std::string &message,
                         const std::string &fix)
   {
     NamingOrigin const &o = d.naming.origin;
-    return finding (o.file, o.line, Severity::error, code, message, fix);
+    return finding (o.file, o.line, code, message, fix);
   }
 
   // A fully secure ORB calls over SSLIOP only: an iiop address of its
@@ -61,8 +48,8 @@ namespace
       {
         // The library found the text where the ORB does not take it.
         found.push_back (finding (
-          mine->config.path, line_holding (mine->config.text, "-SSLNoProtection"),
-          Severity::error, "no-protection-misread",
+          mine->config.path, static_cast<int> (decided.half_reading.line),
+          Code::no_protection_misread,
           "the library finds -SSLNoProtection here and names the Naming Service with "
           "corbaloc:iiop (half secure), but the ORB does not take it from here (a comment, or "
           "not the SSLIOP factory's parameters): it requires protected calls, and every call on "
@@ -71,7 +58,7 @@ namespace
         return true;
       }
     found.push_back (at_reference (
-      d, "policy",
+      d, Code::policy,
       "-ORBInitRef " + quoted ("NameService=" + d.naming.text)
         + " calls the Naming Service over iiop, but the SSLIOP factory requires protected calls "
           "(no -SSLNoProtection): every call on it fails (INV_POLICY)",
@@ -89,7 +76,7 @@ namespace
     if (const ServiceDirective *dir = ssliop_directive (d, file))
       {
         found.push_back (finding (
-          file->config.path, static_cast<int> (dir->line), Severity::error, "ssliop-not-used",
+          file->config.path, static_cast<int> (dir->line), Code::ssliop_not_used,
           "loads SSLIOP_Factory, but no Resource_Factory directive makes it a protocol of the "
           "ORB, and the Naming Service reference is corbaloc:ssliop: the server cannot resolve it "
           "(BAD_PARAM minor 10)",
@@ -103,10 +90,10 @@ namespace
     std::string const fix = "load the factory with a dynamic SSLIOP_Factory line and a static "
                             "Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"";
     if (mine && d.naming.origin.settings)
-      found.push_back (finding (mine->config.path, 0, Severity::error, "no-ssliop-factory",
+      found.push_back (finding (mine->config.path, 0, Code::no_ssliop_factory,
                                 "the service configuration " + message, fix));
     else
-      found.push_back (at_reference (d, "no-ssliop-factory",
+      found.push_back (at_reference (d, Code::no_ssliop_factory,
                                      "no service configuration of the vector loads SSLIOP_Factory, "
                                      "but the Naming Service reference is corbaloc:ssliop: the "
                                      "server cannot resolve it (BAD_PARAM minor 10)",

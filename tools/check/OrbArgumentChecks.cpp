@@ -23,11 +23,11 @@ namespace
     }
 
   private:
-    void add (size_t argument, size_t index, Severity severity, const char *code,
-              const std::string &message, const std::string &fix)
+    void add (size_t argument, size_t index, Code code, const std::string &message,
+              const std::string &fix)
     {
-      found_.push_back (d_.about (index, severity, code, message, fix));
-      if (severity == Severity::error)
+      found_.push_back (d_.about (index, code, message, fix));
+      if (severity_of (code) == Severity::error)
         verdicts_.fail (Fact::argument, argument);
     }
 
@@ -50,7 +50,7 @@ namespace
           if (!a.known)
             {
               std::string const guess = meant (a.written, names);
-              add (i, a.index, Severity::error, "unknown-option",
+              add (i, a.index, Code::unknown_option,
                    shown + " is not an option of the ORB: ORB_init fails (BAD_PARAM minor 11, "
                            "unknown \"-ORB\" option)",
                    guess.empty () ? "correct or remove it " + where_from (d_, a.index)
@@ -64,21 +64,21 @@ namespace
             a.index + 1 < v.size () ? "the next element is " + quoted (v[a.index + 1])
                                     : "the vector ends after it";
           if (name == "-ORBSvcConf")
-            add (i, a.index, Severity::error, "missing-value",
+            add (i, a.index, Code::missing_value,
                  name + " has no file name (" + after
                    + "): ORB_init gives no ORB (\"unable to open file <(null)>\")",
                  "give the service configuration's path after it, or remove it");
           else if (name == "-ORBSvcConfDirective")
-            add (i, a.index, Severity::error, "missing-value",
+            add (i, a.index, Code::missing_value,
                  name + " has no directive (" + after
                    + "): the ORB's service configurator crashes the server (SIGSEGV)",
                  "give the directive after it, in quotes, or remove it");
           else if (a.known->value == OrbValue::required && a.before_orb_option && !a.service)
-            add (i, a.index, Severity::error, "missing-value",
+            add (i, a.index, Code::missing_value,
                  name + " takes a value, but " + after + ": ORB_init fails (BAD_PARAM minor 11)",
                  "give " + name + " its value, or remove it");
           else if (a.known->value == OrbValue::required)
-            add (i, a.index, Severity::warning, "missing-value",
+            add (i, a.index, Code::ignored_option,
                  name + " takes a value, but " + after + ": the ORB ignores the option",
                  "give " + name + " its value, or remove it");
         }
@@ -96,7 +96,7 @@ namespace
             continue;
           if (a.value.find ('=') == std::string::npos)
             {
-              add (i, a.value_index, Severity::error, "bad-initref",
+              add (i, a.value_index, Code::bad_initref,
                    "-ORBInitRef " + quoted (a.value)
                      + " has no '=': ORB_init fails (\"Invalid ORBInitRef argument\", format "
                        "is ObjectID=IOR)",
@@ -106,7 +106,7 @@ namespace
           std::string const name = a.value.substr (0, a.value.find ('='));
           if (seen.emplace (name, a.index).second)
             continue;
-          add (i, a.value_index, Severity::error, "duplicate-initref",
+          add (i, a.value_index, Code::duplicate_initref,
                "-ORBInitRef " + quoted (name) + " is given twice (the second: " + quoted (a.value)
                  + "): ORB_init fails (\"Duplicate -ORBInitRef argument\")",
                d_.origins[a.index].orbext

@@ -52,7 +52,7 @@ not_local_fix ()
 Finding
 not_judged_here (const std::string &file, int line, const std::string &what)
 {
-  return finding (file, line, Severity::warning, "relative-path",
+  return finding (file, line, Code::relative_path,
                   what + " is a relative path, not found from the tool's directory: not judged "
                          "from here (the server's ORB opens it from its working directory)",
                   "give -C DIR, the server's working directory");

@@ -39,10 +39,10 @@ namespace
     }
 
   private:
-    void add (const std::string &file, int line, const char *code, const std::string &message,
-              const std::string &fix, Severity severity = Severity::error)
+    void add (const std::string &file, int line, Code code, const std::string &message,
+              const std::string &fix)
     {
-      found_.push_back (finding (file, line, severity, code, message, fix));
+      found_.push_back (finding (file, line, code, message, fix));
     }
 
     // A directive the service configurator cannot read is skipped, as a
@@ -52,7 +52,7 @@ namespace
       if (from_failed_setting (d_, verdicts_, s.index))
         return;
       for (auto const &f : s.config.problems)
-        found_.push_back (d_.about (s.index, f.severity, f.code.c_str (),
+        found_.push_back (d_.about (s.index, f.code,
                                     "-ORBSvcConfDirective " + quoted (d_.library.vector[s.index])
                                       + ": " + f.message,
                                     f.fix));
@@ -74,7 +74,7 @@ namespace
       // splitter did: the ORB opens another file, or none.
       std::string const opened = d_.environment.substituted (d_.environment.substituted (c.path));
       if (opened != c.path)
-        return add (c.path, 0, "svc-conf-substituted",
+        return add (c.path, 0, Code::svc_conf_substituted,
                     "the service configuration's path holds a $NAME of a variable set here: the "
                     "ORB replaces it with the variable's value and opens "
                       + quoted (opened) + " instead, or gives no ORB when that is missing",
@@ -83,7 +83,7 @@ namespace
       if (c.readable)
         return;
       if (c.too_large)
-        return add (c.path, 0, "too-large",
+        return add (c.path, 0, Code::too_large,
                     named + " is larger than " + size_text (text_file_limit)
                       + ", more than such a file holds: not read",
                     "name the right file");
@@ -93,25 +93,25 @@ namespace
           && d_.server.unknown_directory_for (c.path))
         return found_.push_back (not_judged_here (c.path, 0, named));
       if (c.kind == File_Kind::MISSING && c.open_error == ENOENT)
-        return add (c.path, 0, "missing-file",
-                    d_.server.directory.empty () || absolute_path (c.path)
+        return add (c.path, 0, Code::missing_file,
+                    d_.server.directory.empty () || is_absolute_path (c.path)
                       ? named + " does not exist: the ORB fails to initialise"
                       : named + " is not found in the server's directory "
                           + quoted (d_.server.directory) + no_orb,
                     library ? "create it, or name another with -s"
                             : "put the file there, or correct the path");
       if (c.kind == File_Kind::DIRECTORY || c.open_error == EISDIR)
-        return add (c.path, 0, "not-a-file",
+        return add (c.path, 0, Code::not_a_file,
                     named + " is a directory: the ORB's service configurator ends the whole "
                             "server (exit status 2, \"input in scanner failed\")",
                     "name a file");
       if (c.kind != File_Kind::REGULAR && c.kind != File_Kind::MISSING)
-        return add (c.path, 0, "not-a-file",
+        return add (c.path, 0, Code::not_a_file,
                     named + " is " + kind_name (c.kind)
                       + ", not a regular file: not read; the ORB's service configurator fails on "
                         "it, or waits at its start for a writer",
                     "name a regular file");
-      add (c.path, 0, c.open_error == ENOENT ? "missing-file" : "unreadable",
+      add (c.path, 0, c.open_error == ENOENT ? Code::missing_file : Code::unreadable,
            named + " cannot be read by this user: the server's ORB, run as it, fails to "
                    "initialise (" + ACE_OS::strerror (c.open_error)
              + "; \"unable to open file ..., referenced by -ORBSvcConf\")",
@@ -129,7 +129,7 @@ namespace
           if (dir.name == "SSLIOP_Factory" && dir.kind == "dynamic")
             ssliop.push_back (&s);
       if (ssliop.size () > 1)
-        add (ssliop[1]->config.path, 0, "ssliop-loaded-twice",
+        add (ssliop[1]->config.path, 0, Code::ssliop_loaded_twice,
              "loads SSLIOP_Factory again, after " + quoted (ssliop[0]->config.path)
                + ": ORB_init fails (PortableInterceptor::ORBInitInfo::InvalidName)",
              "load the SSLIOP factory in one service configuration, named once");
@@ -141,7 +141,7 @@ namespace
                 {
                   std::string const &name = dir.parameters[i + 1];
                   if (name != "IIOP_Factory" && !loads (d_, name))
-                    add (s.config.path, static_cast<int> (dir.line), "factory-not-loaded",
+                    add (s.config.path, static_cast<int> (dir.line), Code::factory_not_loaded,
                          "-ORBProtocolFactory " + quoted (name)
                            + ", but no dynamic or static directive loads it: ORB_init fails "
                              "(\"Unable to load protocol\")",

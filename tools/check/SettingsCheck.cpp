@@ -31,7 +31,7 @@ namespace
     std::string const host = ZolmCommonUtils::hostname ();
     if (file.entries.empty ())
       {
-        found.push_back (finding (file.path, 0, Severity::error, "no-settings",
+        found.push_back (finding (file.path, 0, Code::no_settings,
                            "holds no settings: the server looks for its Naming Service on this "
                            "host (" + printable (host) + ") at the ORB's default port "
                              + std::to_string (corbaloc_default_port),
@@ -55,7 +55,7 @@ namespace
             line = s.line;
             break;
           }
-    found.push_back (finding (file.path, line, Severity::warning, "no-port",
+    found.push_back (finding (file.path, line, Code::no_port,
                        std::string (port ? "port is empty" : "[NameService] has no port")
                          + ": the reference " + printable (reference.substr (12))
                          + " names none and the ORB uses the default "
@@ -91,7 +91,7 @@ check_deployment (const Deployment &d, bool offline, Verdicts *verdicts)
     {
       int error = 0;
       found.push_back (finding (
-        result.waits_on, 0, Severity::error, "not-a-file",
+        result.waits_on, 0, Code::not_a_file,
         std::string ("the service configuration is ")
           + kind_name (file_kind (result.waits_on, error))
           + ", not a regular file: the library opens it to look for -SSLNoProtection, and the "
@@ -99,7 +99,7 @@ check_deployment (const Deployment &d, bool offline, Verdicts *verdicts)
         "name a regular file with -s"));
     }
   if (!result.made && !any_error (found))
-    found.push_back (finding (file.path, 0, Severity::error, "no-vector",
+    found.push_back (finding (file.path, 0, Code::no_vector,
                               "the library gives no vector, for a reason not found here",
                               "check the file and the environment"));
   return found;

@@ -1,28 +1,19 @@
 #include "model/Server.h"
 
-#include <cctype>
+#include "host/InputFile.h"
 
 namespace tao_args
 {
 
-bool
-absolute_path (const std::string &path)
-{
-  if (!path.empty () && (path[0] == '/' || path[0] == '\\'))
-    return true;
-#if defined(_WIN32)
-  return path.size () > 1 && std::isalpha (static_cast<unsigned char> (path[0])) && path[1] == ':';
-#else
-  return false;
-#endif
-}
-
 std::string
 Server::opened (const std::string &path) const
 {
-  if (directory.empty () || path.empty () || absolute_path (path))
-    return path;
-  char const last = directory.back ();
-  return directory + (last == '/' || last == '\\' ? "" : "/") + path;
+  return path.empty () ? path : resolved_in (path, directory);
+}
+
+bool
+Server::unknown_directory_for (const std::string &path) const
+{
+  return directory.empty () && !path.empty () && !is_absolute_path (path);
 }
 }

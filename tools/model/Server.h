@@ -8,10 +8,6 @@
 namespace tao_args
 {
 
-/// True when @a path names a file from the root (on Windows also from a
-/// drive), not from a working directory.
-bool absolute_path (const std::string &path);
-
 struct Server
 {
   /// The server's working directory (-C); empty: not given, the tool's
@@ -26,10 +22,7 @@ struct Server
 
   /// True when a relative @a path cannot be judged from here: the
   /// server's directory is not given.
-  bool unknown_directory_for (const std::string &path) const
-  {
-    return directory.empty () && !path.empty () && !absolute_path (path);
-  }
+  bool unknown_directory_for (const std::string &path) const;
 };
 
 }

@@ -7,12 +7,15 @@
 #include "ace/INET_Addr.h"
 #include "ace/OS_NS_errno.h"
 #include "ace/OS_NS_string.h"
+#include "ace/OS_NS_unistd.h"
 #include "ace/SOCK_Acceptor.h"
 
 #include "text/AddressText.h"
 #include "host/HostLookup.h"
 #include "host/LocalAddresses.h"
+#include "host/PortOwner.h"
 #include "host/PortPrivilege.h"
+#include "text/PrintableText.h"
 #include "SettingsTable.h"
 
 namespace tao_args
@@ -32,6 +35,38 @@ namespace
   {
     return address.empty () ? "port " + std::to_string (port) + " on every address"
                             : with_port (address, port);
+  }
+
+  /// Who holds a port the probe could not bind.
+  struct Holders
+  {
+    bool replaced = false; ///< only the instance being replaced holds it
+    std::string who;       ///< " (PID 4211, server)", or empty when nobody can be named
+  };
+
+  Holders holders_of (const std::string &address, unsigned port, long replacing)
+  {
+    Holders h;
+    Port_Holding const held = port_holders (address, port);
+    if (!held.ok || !held.held)
+      return h;
+    std::string names;
+    bool all_replaced = !held.unknown_holder;
+    for (auto const &p : held.holders)
+      {
+        // A descriptor this tool inherited from its parent is the parent's.
+        if (p.pid == static_cast<long> (ACE_OS::getpid ()))
+          continue;
+        names += (names.empty () ? "" : ", ") + std::string ("PID ") + std::to_string (p.pid)
+                 + (p.program.empty () ? "" : " " + printable (p.program));
+        all_replaced = all_replaced && p.pid == replacing;
+      }
+    if (held.unknown_holder)
+      names += (names.empty () ? "" : ", ") + std::string ("a process of another user");
+    h.replaced = replacing != 0 && all_replaced && !names.empty ();
+    if (!names.empty ())
+      h.who = " (" + names + ")";
+    return h;
   }
 }
 
@@ -107,18 +142,17 @@ namespace
 // has the address and whether a port of it can be bound now.
 Finding
 probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Value &timeout,
-           HeldEndpoints &hold)
+           long replacing, HeldEndpoints &hold)
 {
   Finding f;
-  std::string subject = "endpoint " + e.text;
+  f.subject = "endpoint " + e.text;
   if (e.addresses.size () > 1)
-    subject += " (" + (address.host.empty () ? std::string ("every address") : address.host) + ")";
+    f.subject += " (" + (address.host.empty () ? std::string ("every address") : address.host) + ")";
   f.port = address.port;
-  auto finish = [&f, &subject] (bool ok, const char *result, const std::string &words,
-                                const std::string &fix = std::string ()) {
-    f.severity = ok ? Severity::ok : Severity::error;
+  auto finish = [&f] (Code result, const std::string &words,
+                      const std::string &fix = std::string ()) {
     f.code = result;
-    f.message = subject + ": " + words;
+    f.message = words;
     f.fix = fix;
     return f;
   };
@@ -137,17 +171,17 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
     {
       Lookup const lookup = look_up (host, 0, timeout);
       if (lookup.result == LookupResult::TIMED_OUT)
-        return finish (false, "unresolved",
+        return finish (Code::unresolved,
                        "the name " + host + " did not resolve within " + seconds_text (timeout),
                        "check the name and the resolver");
       if (lookup.result == LookupResult::NOT_FOUND)
-        return finish (false, "unresolved",
+        return finish (Code::unresolved,
                        "the name " + host + " does not resolve (" + lookup.why + ")",
                        "correct the name");
       // The first address, as the ORB takes it.
       f.address = numeric (lookup.addresses.front ());
       if (!is_local_address (f.address))
-        return finish (false, "not-local",
+        return finish (Code::address_elsewhere,
                        host + " is " + f.address + ", not an address of this host: the "
                                                    "ORB cannot listen there",
                        "listen on an address of this host");
@@ -158,12 +192,23 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
   std::vector<unsigned> const span = e.ports (address);
   unsigned bound_port = 0;
   int error = 0;
+  std::string replaced; // the note for a port the replaced instance frees
   if (address.port == 0)
     bound_port = 0;
   else
     for (unsigned port : span)
       {
-        error = hold.bind (f.address, port, subject);
+        error = hold.bind (f.address, port, f.subject);
+        if (error == EADDRINUSE && !hold.holder (f.address, port))
+          {
+            Holders const h = holders_of (f.address, port, replacing);
+            if (h.replaced)
+              {
+                error = 0;
+                replaced = " (held now by the instance being replaced" + h.who
+                           + ": free once it stops)";
+              }
+          }
         if (error == 0)
           {
             bound_port = port;
@@ -181,54 +226,72 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
       if (error == EADDRINUSE)
         {
           if (auto const *mine = hold.holder (f.address, port))
-            return finish (false, "duplicate",
+            return finish (Code::duplicate,
                            which + " is taken by the " + mine->subject
                              + " of this vector: the ORB opens both and fails (BAD_PARAM "
                                "minor 62, address in use)",
                            "give each endpoint its own address or port");
-          return finish (false, "in-use",
+          return finish (Code::in_use,
                          which + (span.size () == 1 ? " is" : " are all")
-                           + " in use by another process",
-                         "stop it, or choose another port");
+                           + " in use by another process"
+                           + holders_of (f.address, port, 0).who,
+                         replacing ? "stop it, or choose another port"
+                                   : "stop it, or choose another port; when it is the "
+                                     "instance this start replaces, give --replacing PID");
         }
       if (error == EACCES)
-        return finish (false, "not-permitted", which + " needs privileges to be bound",
+        return finish (Code::not_permitted, which + " needs privileges to be bound",
                        "choose a port of " + std::to_string (first_unprivileged_port ())
                          + " or above (net.ipv4.ip_unprivileged_port_start)");
       if (error == EADDRNOTAVAIL)
-        return finish (false, "not-local",
+        return finish (Code::address_elsewhere,
                        which + " cannot be bound: the address is not this host's",
                        "listen on an address of this host");
-      return finish (false, "cannot-bind",
+      return finish (Code::cannot_bind,
                      which + " cannot be bound: " + ACE_OS::strerror (error));
     }
   f.port = bound_port;
 
   std::string bound = bound_port == 0 ? "port 0: the system picks a free port"
-                                      : "port " + std::to_string (bound_port) + " can be bound now";
+                                      : "port " + std::to_string (bound_port)
+                                          + (replaced.empty () ? " can be bound now" : replaced);
   if (bound_port != 0 && bound_port != address.port)
     bound += " (the first free one of the span from " + std::to_string (address.port) + ")";
   if (e.ssl_port && *e.ssl_port != 0)
     {
-      int const ssl_error = hold.bind (f.address, *e.ssl_port, subject + " (SSL)");
+      int ssl_error = hold.bind (f.address, *e.ssl_port, f.subject + " (SSL)");
+      std::string ssl_replaced;
+      if (ssl_error == EADDRINUSE && !hold.holder (f.address, *e.ssl_port))
+        {
+          Holders const h = holders_of (f.address, *e.ssl_port, replacing);
+          if (h.replaced)
+            {
+              ssl_error = 0;
+              ssl_replaced = " (held now by the instance being replaced" + h.who
+                             + ": free once it stops)";
+            }
+        }
       if (ssl_error == EADDRINUSE)
-        return finish (false, "in-use",
-                       at (f.address, *e.ssl_port) + ", the SSL port, is in use by another process",
+        return finish (Code::in_use,
+                       at (f.address, *e.ssl_port) + ", the SSL port, is in use by another process"
+                         + holders_of (f.address, *e.ssl_port, 0).who,
                        "stop it, or choose another SSL port");
       if (ssl_error != 0)
-        return finish (false, "cannot-bind",
+        return finish (Code::cannot_bind,
                        at (f.address, *e.ssl_port) + ", the SSL port, cannot be bound: "
                          + ACE_OS::strerror (ssl_error));
-      bound += "; SSL port " + std::to_string (*e.ssl_port) + " can be bound now";
+      bound += "; SSL port " + std::to_string (*e.ssl_port)
+               + (ssl_replaced.empty () ? " can be bound now" : ssl_replaced);
     }
   else if (e.ssl_port)
     bound += "; SSL port 0: the system picks a free port";
-  return finish (true, "bindable", where + "; " + bound);
+  return finish (Code::bindable, where + "; " + bound);
 }
 }
 
 std::vector<Finding>
-probe_endpoints (const Deployment &d, const Verdicts &verdicts, const ACE_Time_Value &timeout)
+probe_endpoints (const Deployment &d, const Verdicts &verdicts, const ACE_Time_Value &timeout,
+                 long replacing)
 {
   HeldEndpoints hold;
   std::vector<Finding> found;
@@ -242,7 +305,7 @@ probe_endpoints (const Deployment &d, const Verdicts &verdicts, const ACE_Time_V
       ElementOrigin const o = v.index < d.origins.size () ? d.origins[v.index] : ElementOrigin ();
       for (auto const &a : e.addresses)
         {
-          Finding f = probe_one (e, a, timeout, hold);
+          Finding f = probe_one (e, a, timeout, replacing, hold);
           f.file = o.file;
           f.line = o.line;
           found.push_back (f);
