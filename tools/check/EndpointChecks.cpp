@@ -47,17 +47,6 @@ namespace
       found_.push_back (d_.about (index, code, message, fix));
     }
 
-    // The service configuration that loads the SSLIOP factory, for a
-    // finding about how it is used.
-    const ServiceFile *ssliop_file () const
-    {
-      for (auto const &s : d_.service_files)
-        for (auto const &dir : s.config.directives)
-          if (dir.name == "SSLIOP_Factory" && (dir.kind == "dynamic" || dir.kind == "static"))
-            return &s;
-      return 0;
-    }
-
     void fail (size_t i, Code code, const std::string &message, const std::string &fix)
     {
       verdicts_.fail (Fact::endpoint, i);
@@ -71,8 +60,10 @@ namespace
 
     void endpoint (size_t i)
     {
-      // An endpoint a failed setting wrote is that setting's finding.
-      if (from_failed_setting (d_, verdicts_, d_.endpoints[i].index))
+      // An endpoint a failed setting wrote is that setting's finding, and
+      // one the SSLIOP rule failed is its.
+      if (from_failed_setting (d_, verdicts_, d_.endpoints[i].index)
+          || verdicts_.failed (Fact::endpoint, i))
         return;
       Endpoint const &e = d_.endpoints[i].endpoint;
       if (!e.why.empty () && e.protocol.empty ())
@@ -120,23 +111,6 @@ namespace
                          "clients cannot reach, and the options after the '/' are not applied",
                      "separate the options with '&', as in iiop://HOST:PORT/"
                      "hostname_in_ior=NAME&portspan=N");
-      if (e.ssl_port && !d_.ssliop)
-        {
-          if (const ServiceFile *s = ssliop_file ())
-            return fail (i, Code::ssliop_not_used,
-                         "asks for SSL (/ssl_port=), and " + quoted (s->config.path)
-                           + " loads SSLIOP_Factory, but no Resource_Factory directive makes it "
-                             "a protocol of the ORB: the IIOP factory alone reads the endpoint "
-                             "and rejects /ssl_port= (BAD_PARAM, \"IIOP endpoint has 1 unknown "
-                             "options\")",
-                         "add static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\" to "
-                         "that file");
-          return fail (i, Code::no_ssliop,
-                       "asks for SSL (/ssl_port=), but no service configuration of the vector "
-                       "loads the SSLIOP factory: the ORB cannot open it (BAD_PARAM, \"IIOP "
-                       "endpoint has 1 unknown options\")",
-                       "load SSLIOP_Factory in the file -ORBSvcConf names, or drop /ssl_port=");
-        }
       if (d_.ssliop && d_.iiop && e.ssl_port)
         return fail (i, Code::two_factories,
                      "asks for SSL, and the service configuration loads IIOP_Factory beside "

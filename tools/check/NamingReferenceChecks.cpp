@@ -16,19 +16,6 @@ namespace
     return 0;
   }
 
-  // A service configuration that loads SSLIOP_Factory, with its directive.
-  const ServiceDirective *ssliop_directive (const Deployment &d, const ServiceFile *&file)
-  {
-    for (auto const &s : d.service_files)
-      for (auto const &dir : s.config.directives)
-        if (dir.name == "SSLIOP_Factory" && (dir.kind == "dynamic" || dir.kind == "static"))
-          {
-            file = &s;
-            return &dir;
-          }
-    return 0;
-  }
-
   Finding at_reference (const Deployment &d, Code code, const std::string &message,
                         const std::string &fix)
   {
@@ -66,40 +53,6 @@ namespace
       "sslport), or add -SSLNoProtection to the SSLIOP_Factory line"));
     return true;
   }
-
-  // An ssliop address needs SSLIOP among the ORB's protocols.
-  bool protocols (const Deployment &d, std::vector<Finding> &found)
-  {
-    if (d.ssliop || !d.naming.has_protocol ("ssliop"))
-      return false;
-    const ServiceFile *file = 0;
-    if (const ServiceDirective *dir = ssliop_directive (d, file))
-      {
-        found.push_back (finding (
-          file->config.path, static_cast<int> (dir->line), Code::ssliop_not_used,
-          "loads SSLIOP_Factory, but no Resource_Factory directive makes it a protocol of the "
-          "ORB, and the Naming Service reference is corbaloc:ssliop: the server cannot resolve it "
-          "(BAD_PARAM minor 10)",
-          "add static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\" to this file"));
-        return true;
-      }
-    const ServiceFile *mine = library_file (d);
-    std::string const message =
-      "has no SSLIOP_Factory directive, but the vector names its Naming Service with "
-      "corbaloc:ssliop: the server cannot resolve it (BAD_PARAM minor 10)";
-    std::string const fix = "load the factory with a dynamic SSLIOP_Factory line and a static "
-                            "Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"";
-    if (mine && d.naming.origin.settings)
-      found.push_back (finding (mine->config.path, 0, Code::no_ssliop_factory,
-                                "the service configuration " + message, fix));
-    else
-      found.push_back (at_reference (d, Code::no_ssliop_factory,
-                                     "no service configuration of the vector loads SSLIOP_Factory, "
-                                     "but the Naming Service reference is corbaloc:ssliop: the "
-                                     "server cannot resolve it (BAD_PARAM minor 10)",
-                                     fix));
-    return true;
-  }
 }
 
 std::vector<Finding>
@@ -113,7 +66,10 @@ check_naming_reference (const Deployment &d, Verdicts &verdicts)
       verdicts.fail (Fact::naming_reference);
       return found;
     }
-  if (protocols (d, found) || protection (d, found))
+  // SSLIOP missing among the protocols is the protocol rule's.
+  if (verdicts.failed (Fact::naming_reference))
+    return found;
+  if (protection (d, found))
     verdicts.fail (Fact::naming_reference);
   return found;
 }

@@ -10,6 +10,7 @@
 #include "check/OrbArgumentChecks.h"
 #include "check/ServiceConfigChecks.h"
 #include "check/ServiceFileChecks.h"
+#include "check/SsliopProtocolChecks.h"
 #include "text/AddressText.h"
 #include "host/InputFile.h"
 #include "ZolmCommonUtils.h"
@@ -80,7 +81,8 @@ check_deployment (const Deployment &d, bool offline, Verdicts *verdicts)
   std::vector<Finding> rest = check_environment (d, v);
   for (auto const &rule : { check_service_files (d, v), check_service_config (d, v, offline),
                             check_log_files (d, v), check_orb_arguments (d, v),
-                            check_naming_reference (d, v), check_endpoints (d, v, offline) })
+                            check_ssliop_protocol (d, v), check_naming_reference (d, v),
+                            check_endpoints (d, v, offline) })
     rest.insert (rest.end (), rule.begin (), rule.end ());
   if (!any_error (rest))
     defaults (d, found);
