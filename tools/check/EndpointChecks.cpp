@@ -60,10 +60,11 @@ namespace
 
     void endpoint (size_t i)
     {
-      // An endpoint a failed setting wrote is that setting's finding, and
-      // one the SSLIOP rule failed is its.
-      if (from_failed_setting (d_, verdicts_, d_.endpoints[i].index)
-          || verdicts_.failed (Fact::endpoint, i))
+      // An endpoint a failed setting wrote fails with it, told there; one
+      // the SSLIOP rule failed is its.
+      if (from_failed_setting (d_, verdicts_, d_.endpoints[i].index))
+        verdicts_.fail (Fact::endpoint, i);
+      if (verdicts_.failed (Fact::endpoint, i))
         return;
       Endpoint const &e = d_.endpoints[i].endpoint;
       if (!e.why.empty () && e.protocol.empty ())
