@@ -295,6 +295,7 @@ Deployment::read (const LibraryCall &call, const Server &server)
       {
         LibraryCall same = call;
         same.settings_bytes = &d.settings.bytes;
+        same.environment = &d.environment;
         d.library = call_library (same);
       }
   }
