@@ -433,7 +433,8 @@ namespace zolm
 
   bool
   secure_command (const Settings_View &settings, char *argv[], int port,
-                  const std::string &svc_conf_name, int ssl_port, Command &out)
+                  const std::string &svc_conf_name, int ssl_port, Command &out,
+                  const char *decision_path)
   {
     if (*settings.value[NS_SSL] != switch_on)
       {
@@ -448,7 +449,8 @@ namespace zolm
     out.decided.local_host = settings.local_host;
     Entry const entry = { default_secure_svc_conf, "tao param2: " };
     return assemble (settings, argv, svc_conf_name, entry, out, [&] (Command &line) {
-      line.decided.half_reading = half_security_reading (line.svc_path.c_str ());
+      line.decided.half_reading =
+        half_security_reading (decision_path ? decision_path : line.svc_path.c_str ());
       line.decided.half = summary (line.decided.half_reading);
       line.decided.half_secure = line.decided.half_reading.half_secure;
       if (line.decided.half_secure)

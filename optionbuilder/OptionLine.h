@@ -252,8 +252,12 @@ namespace zolm
                       const std::string &svc_conf_name, Command &out);
 
   /// The secure entry's, handing over to the plain one when ssl is off.
+  /// @a decision_path, when given, is read for the half-security decision
+  /// in place of the service configuration the vector names: the content
+  /// a check judges before it is put there.
   bool secure_command (const Settings_View &settings, char *argv[], int port,
-                       const std::string &svc_conf_name, int ssl_port, Command &out);
+                       const std::string &svc_conf_name, int ssl_port, Command &out,
+                       const char *decision_path = 0);
 
   /// The listen endpoints on @a port (and @a ssl_port unless null) as the
   /// ListenAllIp and ListenIpAddrs values @a all and @a addresses give them.

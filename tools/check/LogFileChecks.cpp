@@ -26,7 +26,7 @@ namespace
   bool exists (const std::string &path)
   {
     struct stat st;
-    return ::stat (path.c_str (), &st) == 0;
+    return is_staged (path) || ::stat (path.c_str (), &st) == 0;
   }
 
   // Whether the user running the check may write @a path, or create files
@@ -34,6 +34,9 @@ namespace
   // check runs as it.
   bool user_may_write (const std::string &path, bool create)
   {
+    // A staged file's mode is the installer's to set.
+    if (is_staged (path))
+      return true;
 #if defined(_WIN32)
     (void) create;
     return ::_waccess (ZolmWideText::from_utf8 (path.c_str ()).c_str (), 2) == 0;

@@ -216,7 +216,10 @@ namespace
           return false;
         }
       ACE_stat st;
-      if (!directory && ACE_OS::stat (path.c_str (), &st) == 0
+      // A staged file is judged by its candidate's bytes; its mode is the
+      // installer's to set.
+      bool const staged = is_staged (path);
+      if (!directory && !staged && ACE_OS::stat (path.c_str (), &st) == 0
           && static_cast<unsigned long long> (st.st_size) > credential_file_limit)
         {
           add (line_, Code::too_large, std::string (option) + " " + shown + " is larger than "
@@ -225,7 +228,7 @@ namespace
                "name the right file");
           return false;
         }
-      if (ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
+      if (!staged && ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
         {
           add (line_, Code::unreadable,
                std::string (option) + " " + shown + ": " + std::strerror (errno)

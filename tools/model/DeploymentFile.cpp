@@ -620,7 +620,13 @@ namespace tao_args
   std::string
   Deployment_File::directory () const
   {
-    return value ("ZOLM_SERVER_DIRECTORY").value_or (std::string ());
+    // systemd wants it absolute; a relative one, in a file kept beside its
+    // deployment, is found from the file's own directory.
+    std::string const dir = value ("ZOLM_SERVER_DIRECTORY").value_or (std::string ());
+    size_t const slash = name_.find_last_of (zolm::path_separator == '\\' ? "/\\" : "/");
+    if (dir.empty () || is_absolute_path (dir) || slash == std::string::npos)
+      return dir;
+    return resolved_in (dir, name_.substr (0, slash + 1));
   }
 
   std::vector<std::string>

@@ -121,7 +121,8 @@ namespace tao_args
     std::optional<unsigned> port () const { return port_; }
     std::optional<unsigned> ssl_port () const { return ssl_port_; }
 
-    /// ZOLM_SERVER_DIRECTORY, or empty.
+    /// ZOLM_SERVER_DIRECTORY, or empty; a relative one joined to the
+    /// directory this file was named in.
     std::string directory () const;
 
     /// The server's own arguments: ZOLM_SERVER_ARGS split as ExecStart=
