@@ -60,6 +60,31 @@ namespace zolm
   }
 
   bool
+  first_env_name (const std::string &text, size_t &dollar, size_t &end)
+  {
+    dollar = text.find ('$');
+    if (dollar == std::string::npos)
+      return false;
+    end = text.find_first_of (env_name_stops, dollar + 1);
+    if (end == std::string::npos)
+      end = text.size ();
+    return true;
+  }
+
+  std::string
+  env_substituted (const std::string &text,
+                   const std::function<std::string (const std::string &)> &value)
+  {
+    size_t dollar = 0, end = 0;
+    if (!first_env_name (text, dollar, end) || end == dollar + 1)
+      return text;
+    std::string const set = value (text.substr (dollar + 1, end - dollar - 1));
+    if (set.empty ())
+      return text;
+    return text.substr (0, dollar) + set + text.substr (end);
+  }
+
+  bool
   substitutable (const char *text)
   {
     return names_fit (text, false);

@@ -5,6 +5,7 @@
 #define ZOLM_MISREAD_LINES_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ namespace zolm
   /// buffer unchecked; the characters of env_name_stops end a name.
   const size_t longest_env_name = 4095;
   extern const char env_name_stops[];
+
+  /// The first '$' name of @a text as ACE's strenvdup finds it: @a dollar
+  /// where the '$' stands, @a end where the name ends (at the first of
+  /// env_name_stops, or the end of @a text). False when @a text holds no
+  /// '$'; the name may be empty (a bare '$', or "${").
+  bool first_env_name (const std::string &text, size_t &dollar, size_t &end);
+
+  /// @a text as ACE's strenvdup gives it: its first '$' name replaced by
+  /// @a value of that name; a name @a value gives as empty (unset) and a
+  /// bare '$' stay as written.
+  std::string env_substituted (const std::string &text,
+                               const std::function<std::string (const std::string &)> &value);
 
   /// False when ACE's environment substitution would overflow on a '$' name
   /// in @a text (null: true).

@@ -26,6 +26,7 @@
 #endif
 
 #include "host/LocalAddresses.h"
+#include "text/JsonText.h"
 #include "ToolRun.h"
 
 using namespace tao_args;
@@ -433,6 +434,58 @@ namespace
     return std::string ();
   }
 
+  /// The network findings of @a out that sit at @a cfg's lines, each as
+  /// "SUBJECT: SEVERITY: WORDS", the subject first as the words name it.
+  /// The Naming Service's sit at its hostname (line 2) or a port setting
+  /// (line 3, or sslport after), an endpoint's at ListenIpAddrs (line 4) or
+  /// orbext after it.
+  std::string subject_first (const std::string &out, const std::string &cfg)
+  {
+    std::string text;
+    for (size_t at = 0; at < out.size ();)
+      {
+        size_t const end = std::min (out.find ('\n', at), out.size ());
+        std::string line = out.substr (at, end - at);
+        at = end + 1;
+        if (line.compare (0, cfg.size () + 1, cfg + ":") == 0)
+          {
+            std::string const rest = line.substr (cfg.size () + 1);
+            size_t const colon = rest.find (": ");
+            int const number = std::atoi (rest.c_str ());
+            size_t const sev_end = rest.find (": ", colon + 2);
+            std::string const severity = rest.substr (colon + 2, sev_end - colon - 2);
+            std::string const words = rest.substr (sev_end + 2);
+            // The subject ends at the first ": " outside parentheses.
+            size_t cut = std::string::npos;
+            int depth = 0;
+            for (size_t i = 0; i + 1 < words.size (); ++i)
+              {
+                depth += words[i] == '(' ? 1 : words[i] == ')' ? -1 : 0;
+                if (depth == 0 && words[i] == ':' && words[i + 1] == ' ')
+                  {
+                    cut = i;
+                    break;
+                  }
+              }
+            std::string const subject = words.substr (0, cut);
+            bool const naming = subject.compare (0, 11, "NameService") == 0;
+            // A static finding quotes the endpoint it names.
+            bool const endpoint =
+              subject.compare (0, 9, "endpoint ") == 0 && subject.compare (0, 10, "endpoint \"") != 0;
+            if (naming || endpoint)
+              {
+                if (naming)
+                  EXPECT_GE (number, 2) << line;
+                else
+                  EXPECT_GE (number, 4) << line;
+                line = subject + ": " + severity + ": " + words.substr (cut + 2);
+              }
+          }
+        text += line + (end < out.size () ? "\n" : "");
+      }
+    return text;
+  }
+
   // How the probe names this process as the holder of a port it holds;
   // wine's TCP table names no owner.
   std::string held_by_us ()
@@ -478,7 +531,10 @@ protected:
                                                      + more);
     Strings all = { "--probe", "-c", cfg };
     all.insert (all.end (), args.begin (), args.end ());
-    return run_program (Launch{ ZOLM_TOOL_PATH, all, {} });
+    ToolRun r = run_program (Launch{ ZOLM_TOOL_PATH, all, {} });
+    if (std::find (args.begin (), args.end (), "--json") == args.end ())
+      r.out = subject_first (r.out, cfg);
+    return r;
   }
 
   TempDir dir_;
@@ -801,13 +857,15 @@ TEST_F (Probe, GivesTheSameFindingsAsJson)
   std::string const held_port = std::to_string (held.port ());
   ToolRun const r = probe ("127.0.0.1", port, { "--json", "-p", held_port });
   EXPECT_EQ (r.status, 3) << r.err;
+  // Each at the setting that names what was probed: the port, ListenIpAddrs.
+  std::string const cfg = json_string (dir_.path () + "/tao.cfg");
   EXPECT_EQ (r.out,
              "[{\"subject\": \"NameService at 127.0.0.1:" + port
-               + "\", \"file\": \"\", \"line\": 0, \"severity\": \"ok\", \"code\": "
+               + "\", \"file\": " + cfg + ", \"line\": 3, \"severity\": \"ok\", \"code\": "
                  "\"object-here\", \"message\": \"answered: object here\", \"fix\": \"\", "
                  "\"layer\": \"network\", \"address\": \"127.0.0.1\", \"port\": " + port
                + "},\n {\"subject\": \"endpoint iiop://127.0.0.1:" + held_port
-               + "\", \"file\": \"\", \"line\": 0, \"severity\": \"error\", \"code\": "
+               + "\", \"file\": " + cfg + ", \"line\": 4, \"severity\": \"error\", \"code\": "
                  "\"in-use\", \"message\": \"127.0.0.1:" + held_port
                + " is in use by another process (" + held_by_us ()
                + ")\", \"fix\": \"stop it, or choose another port; when it is the instance this "
@@ -1295,16 +1353,16 @@ INSTANTIATE_TEST_SUITE_P (
     StartCase{ "OptionsInAnyLetterCaseAndValuesThatLookLikeOptions",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n[ORB]\n"
                "orbext=-orbnodelay 1 -ORBDebugLevel -ORBKeepalive 1\n",
-               { "-p", "0", "--", "server", "-orbid", "x" }, 0,
-               "NameService at 127.0.0.1:NS",
-               "ok: answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
+               { "-p", "0", "--", "server", "-orbid", "x" }, 0, "CFG:3",
+               "ok: NameService at 127.0.0.1:NS: answered: forwarded to 127.0.0.1:NS, where the "
+               "object answers: here" },
     StartCase{ "ListenEndpointsInOrbextOnAPortInUse",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n[ORB]\n"
                "orbext=-orblistenendpoints iiop://127.0.0.1:HELD\n",
-               { "-p", "0" }, 3, "endpoint iiop://127.0.0.1:HELD",
-               "error: 127.0.0.1:HELD is in use by another process (BY_US); stop it, or choose "
-               "another port; when it is the instance this start replaces, give --replacing "
-               "PID" },
+               { "-p", "0" }, 3, "CFG:6",
+               "error: endpoint iiop://127.0.0.1:HELD: 127.0.0.1:HELD is in use by another "
+               "process (BY_US); stop it, or choose another port; when it is the instance this "
+               "start replaces, give --replacing PID" },
     StartCase{ "IiopFactoryBesideSsliop",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",
@@ -1316,24 +1374,27 @@ INSTANTIATE_TEST_SUITE_P (
     StartCase{ "HalfSecure",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",
-               { "-p", "0", "--ssl-port", "0", "-s", "svc_half.conf" }, 0,
-               "NameService at 127.0.0.1:NS",
-               "ok: answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
-    // The library finds the text in the comment, the ORB does not.
+               { "-p", "0", "--ssl-port", "0", "-s", "svc_half.conf" }, 0, "CFG:3",
+               "ok: NameService at 127.0.0.1:NS: answered: forwarded to 127.0.0.1:NS, where the "
+               "object answers: here" },
+    // The library finds the text in the comment, the ORB does not: told
+    // once, at the comment, and the reference is not probed.
     StartCase{ "FullySecureWithAnIiopReference",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",
                { "-p", "0", "--ssl-port", "0", "-s", "svc_commented.conf" }, 1,
-               "NameService at 127.0.0.1:NS",
-               "error: an iiop reference, but the SSLIOP factory requires protected calls (no "
-               "-SSLNoProtection): every call on it fails (INV_POLICY); give the secure entry a "
-               "fully secure service configuration, so that the reference is ssliop, or add "
-               "-SSLNoProtection" },
+               "DIR{/}svc_commented.conf:1",
+               "error: the library finds -SSLNoProtection here and names the Naming Service with "
+               "corbaloc:iiop (half secure), but the ORB does not take it from here (a comment, "
+               "or not the SSLIOP factory's parameters): it requires protected calls, and every "
+               "call on the iiop reference fails (INV_POLICY); remove the text, or give "
+               "-SSLNoProtection to the SSLIOP factory" },
     // TAO reads this reference; the settings' warning does not fail the probe.
     StartCase{ "HostnameWithAPort",
                "[NameService]\nhostname=127.0.0.1:NS\nport=NS\nListenIpAddrs=127.0.0.1\n",
-               { "-p", "0" }, 0, "NameService at 127.0.0.1:NS",
-               "ok: answered: forwarded to 127.0.0.1:NS, where the object answers: here" },
+               { "-p", "0" }, 0, "CFG:3",
+               "ok: NameService at 127.0.0.1:NS: answered: forwarded to 127.0.0.1:NS, where the "
+               "object answers: here" },
     // A --check error fails the probe, even where this ORB happens to read the value.
     StartCase{ "ACommentAfterThePort",
                "[NameService]\nhostname=127.0.0.1\nport=NS ; naming\nListenIpAddrs=127.0.0.1\n",

@@ -4,6 +4,7 @@
 // vector, the endpoints opened, a bind in the Naming Service).
 #include <regex>
 #include <set>
+#include <string>
 
 #include "host/PortPrivilege.h"
 #include "ToolRun.h"
@@ -163,6 +164,23 @@ namespace
     return n;
   }
 
+  // Each finding of @a json as "FILE:LINE severity:code", the file by its
+  // name alone (the subject where no file is named).
+  std::multiset<std::string> placed_of (const std::string &json)
+  {
+    static const std::regex finding ("\"subject\": \"([^\"]*)\", \"file\": \"([^\"]*)\", "
+                                     "\"line\": (\\d+), \"severity\": \"(\\w+)\", \"code\": "
+                                     "\"([\\w-]+)\"");
+    std::multiset<std::string> out;
+    for (std::sregex_iterator at (json.begin (), json.end (), finding), end; at != end; ++at)
+      {
+        std::string file = (*at)[2].str ().empty () ? (*at)[1].str () : (*at)[2].str ();
+        file = file.substr (file.find_last_of ('/') + 1);
+        out.insert (file + ":" + (*at)[3].str () + " " + (*at)[4].str () + ":" + (*at)[5].str ());
+      }
+    return out;
+  }
+
   std::set<std::string> codes_of (const std::string &json)
   {
     static const std::regex finding ("\"severity\": \"(\\w+)\", \"code\": \"([\\w-]+)\"");
@@ -173,10 +191,11 @@ namespace
   }
 }
 
-class RolloutGate : public ::testing::TestWithParam<GateCase>
+// The files every deployment of these tests names, in a directory of its own.
+class GateFiles : public ::testing::Test
 {
 protected:
-  RolloutGate ()
+  GateFiles ()
     : env_ ({ { "ZOLM_ROOT", dir_.path () },
               { "ZOLM_CONFIG_PATH", dir_.path () },
               { "ZOLM_TAO_DEBUG_QELD", std::nullopt } })
@@ -200,6 +219,9 @@ protected:
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLAuthenticate NONE\"\n"
                 "# without -SSLNoProtection: fully secure\n"
                 "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
+    dir_.write ("dynamic_strict.conf",
+                "dynamic SSLIOP_Factory Service_Object * "
+                "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"\"\n");
     dir_.write ("lower_case.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-sslnoprotection\"\n"
@@ -219,6 +241,10 @@ protected:
 
   TempDir dir_;
   Environment env_;
+};
+
+class RolloutGate : public GateFiles, public ::testing::WithParamInterface<GateCase>
+{
 };
 
 TEST_P (RolloutGate, ChecksWhatTheOrbWillMeetAndTheProbeFailsOnEveryError)
@@ -247,6 +273,99 @@ TEST_P (RolloutGate, ChecksWhatTheOrbWillMeetAndTheProbeFailsOnEveryError)
 
 INSTANTIATE_TEST_SUITE_P (Deployments, RolloutGate, ::testing::ValuesIn (gate_cases),
                           case_name<GateCase>);
+
+namespace
+{
+  // A deployment and where each finding of --check, then of --probe (the
+  // static ones and what the network adds), stands.
+  struct PlacedCase
+  {
+    const char *name;
+    std::string settings;
+    Strings args;
+    std::multiset<std::string> check;   // "FILE:LINE severity:code"
+    std::multiset<std::string> network; // what --probe adds
+  };
+
+  void PrintTo (const PlacedCase &c, std::ostream *os) { *os << c.name; }
+
+  const PlacedCase placed_cases[] = {
+    // Two endpoints on an address not this host's: each judged once, at
+    // its own setting (ORB_init: BAD_PARAM minor 63), and neither bound.
+    { "listen_address_and_orbext_endpoint_not_local",
+      "[NameService]\nhostname=127.0.0.1\nport=22809\nListenIpAddrs=192.0.2.1\n[ORB]\n"
+      "orbext=-ORBListenEndpoints iiop://192.0.2.1:23320\n",
+      { "-p", "23321" }, { "tao.cfg:4 error:not-local", "tao.cfg:6 error:not-local" },
+      { "tao.cfg:3 error:refused" } },
+    // The factory is loaded, but no Resource_Factory makes it a protocol:
+    // the endpoint's /ssl_port= and the ssliop reference both fail (the
+    // ORB: BAD_PARAM, then BAD_PARAM minor 10 when it resolves the
+    // reference), told once at the directive; neither is probed.
+    { "ssliop_without_its_resource_factory",
+      secure, { "-p", "23322", "--ssl-port", "23323", "-s", "dynamic_strict.conf" },
+      { "dynamic_strict.conf:1 error:ssliop-not-used" }, {} },
+    // The library reads the comment's -SSLNoProtection, the ORB does not:
+    // told at the comment's line, and the iiop reference is not probed.
+    { "no_protection_only_in_a_comment",
+      secure, { "-p", "23324", "--ssl-port", "23325", "-s", "comment.conf" },
+      { "comment.conf:2 error:no-protection-misread" }, { "tao.cfg:4 ok:bindable" } },
+    // The plain entry's iiop reference for a factory that requires
+    // protected calls (INV_POLICY): at the reference's settings.
+    { "fully_secure_factory_with_an_iiop_reference",
+      secure, { "-p", "23326", "-s", "strict.conf" }, { "tao.cfg:2 error:policy" },
+      { "tao.cfg:4 ok:bindable" } },
+    // ORB_init fails on the second reference: nothing of it is probed.
+    { "second_naming_reference_in_orbext",
+      with (listening, "orbext=-ORBInitRef NameService=corbaloc:iiop:127.0.0.1:22809/NameService"),
+      { "-p", "23327" }, { "tao.cfg:6 error:duplicate-initref" }, { "tao.cfg:4 ok:bindable" } },
+    // A bad port setting fails the reference made of it: not probed.
+    { "naming_port_not_a_number",
+      "[NameService]\nhostname=127.0.0.1\nport=22809x\nListenIpAddrs=127.0.0.1\n",
+      { "-p", "23328" }, { "tao.cfg:3 error:bad-port" }, { "tao.cfg:4 ok:bindable" } },
+  };
+}
+
+class PlacedFindings : public GateFiles, public ::testing::WithParamInterface<PlacedCase>
+{
+};
+
+TEST_P (PlacedFindings, StandOnceAtTheFactsOrigin)
+{
+  PlacedCase const &c = GetParam ();
+  GateCase const g{ c.name, c.settings, c.args, {} };
+  ToolRun const check = run ({ "--check", "--json" }, g);
+  EXPECT_EQ (placed_of (check.out), c.check) << check.out;
+  ToolRun const probe = run ({ "--probe", "--json", "--timeout", "0.2" }, g);
+  std::multiset<std::string> all = c.check;
+  all.insert (c.network.begin (), c.network.end ());
+  EXPECT_EQ (placed_of (probe.out), all) << probe.out;
+}
+
+INSTANTIATE_TEST_SUITE_P (Deployments, PlacedFindings, ::testing::ValuesIn (placed_cases),
+                          case_name<PlacedCase>);
+
+// One judgement, one consequence: the listen address of the settings and
+// the same address in orbext read alike.
+TEST_F (RolloutGate, AnAddressNotOfThisHostReadsAlikeWhereverItIsWritten)
+{
+  GateCase const c{ "not_local",
+                    "[NameService]\nhostname=127.0.0.1\nport=22809\nListenIpAddrs=192.0.2.1\n"
+                    "[ORB]\norbext=-ORBListenEndpoints iiop://192.0.2.1:23320\n",
+                    { "-p", "23321" }, {} };
+  ToolRun const check = run ({ "--check" }, c);
+  std::string const consequence =
+    "is not an address of this host: the ORB cannot listen there and fails when its POA opens "
+    "the endpoints (BAD_PARAM minor 63, \"Cannot assign requested address\"); listen on an "
+    "address of this host: ";
+  std::string const cfg = dir_.path () + "/tao.cfg";
+  EXPECT_EQ (check.out.rfind (cfg + ":4: error: ListenIpAddrs entry 192.0.2.1 " + consequence, 0),
+             0u)
+    << check.out;
+  EXPECT_NE (check.out.find ("\n" + cfg + ":6: error: endpoint \"iiop://192.0.2.1:23320\" names "
+                             "192.0.2.1, which " + consequence),
+             std::string::npos)
+    << check.out;
+}
 
 // Below the system's unprivileged start only root, or a process with
 // CAP_NET_BIND_SERVICE, may listen: the check judges the user running it.

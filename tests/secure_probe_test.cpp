@@ -84,7 +84,9 @@ namespace
     {
       std::string const path = dir_.write ("svc_ssl.conf", factory (options));
       std::string all;
-      for (auto const &f : check_service_config (Deployment::of_vector ({ "-ORBSvcConf", path }), false))
+      Verdicts verdicts;
+      for (auto const &f :
+           check_service_config (Deployment::of_vector ({ "-ORBSvcConf", path }), verdicts, false))
         all += std::to_string (f.line) + (f.error () ? ": error: " : ": warning: ") + f.message
                + (f.fix.empty () ? "" : "; " + f.fix) + "\n";
       return all;

@@ -176,9 +176,10 @@ TEST_F (ServiceConfigTest, SsliopOptionsAsTheFactoryReadsThem)
   // Without FORMAT: the factory finds no path.
   EXPECT_EQ ("ca.pem", o.ca_file_format);
   EXPECT_EQ ("", o.ca_file);
-  // A whole element that is one variable is substituted, one inside a word is not.
+  // Each element's first $NAME is substituted, inside a word too (TAO 2.2.2
+  // loads -SSLCertificate PEM:$DIR/cert.pem from the variable's directory).
   EXPECT_EQ ("/etc/zolm/ca", o.ca_path);
-  EXPECT_EQ ("$ZOLM_TEST_CA_DIR/dh", o.dh_params);
+  EXPECT_EQ ("/etc/zolm/ca/dh", o.dh_params);
   EXPECT_EQ ("server_and_client", o.authenticate);
   EXPECT_TRUE (o.client_certificate_required ());
   EXPECT_TRUE (o.verifies_peer ());

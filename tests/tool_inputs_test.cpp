@@ -281,7 +281,8 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
     dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\nssl=enable\nsslport=2810\n");
   dir_.write ("svc_ssl.conf", "dynamic SSLIOP_Factory Service_Object * "
                               "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
-                              "\"-SSLCertificate PEM:cert.pem -SSLPrivateKey PEM:key.pem\"\n");
+                              "\"-SSLCertificate PEM:cert.pem -SSLPrivateKey PEM:key.pem\"\n"
+                              "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
   std::string const with_dir = dir_.path () + "/srv with blank";
   ::mkdir (with_dir.c_str (), 0700);
   ::mkdir ((with_dir + "/cert.pem").c_str (), 0700);
@@ -297,7 +298,8 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
   };
   Case const cases[] = {
     { "from_the_tools_directory", {}, 0,
-      { "warning: -SSLCertificate \"cert.pem\" is not found from this directory" } },
+      { "warning: -SSLCertificate \"cert.pem\" is a relative path, not found from the tool's "
+        "directory: not judged from here" } },
     { "missing_in_the_servers", { "-C", empty_dir }, 1,
       { "error: -SSLCertificate \"cert.pem\" is not found in the server's directory",
         "error: -SSLPrivateKey \"key.pem\" is not found in the server's directory" } },
@@ -322,6 +324,40 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
 
 // A service configuration that is no file is one finding; a relative one
 // is the server's, found from -C DIR as the ORB finds it.
+// Relative credentials the tool cannot see from here: both modes say the
+// same warning and pass, as the server started from its directory does;
+// the probe does not call the Naming Service over TLS without them.
+TEST_F (ToolInputs, RelativeCredentialsAreNotJudgedFromHereInEitherMode)
+{
+  std::string const settings =
+    dir_.write ("tao.cfg", "[NameService]\nhostname=127.0.0.1\nport=2809\nssl=enable\nsslport=2810\n");
+  dir_.write ("svc_ssl.conf", "dynamic SSLIOP_Factory Service_Object * "
+                              "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
+                              "\"-SSLCertificate PEM:cert.pem -SSLPrivateKey PEM:key.pem\"\n"
+                              "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
+  std::string const svc = dir_.path () + "/svc_ssl.conf:1: warning: ";
+  std::string const not_judged =
+    " is a relative path, not found from the tool's directory: not judged from here (the "
+    "server's ORB opens it from its working directory); give -C DIR, the server's working "
+    "directory\n";
+  std::string const statics = svc + "-SSLCertificate \"cert.pem\"" + not_judged + svc
+                              + "-SSLPrivateKey \"key.pem\"" + not_judged;
+  Strings const call = { "-c", settings, "--ssl-port", "9101", "-s", "svc_ssl.conf" };
+  Strings check = { "--check" }, probe = { "--probe", "--timeout", "0.2" };
+  check.insert (check.end (), call.begin (), call.end ());
+  probe.insert (probe.end (), call.begin (), call.end ());
+  ToolRun const c = run_tool (check, env ());
+  EXPECT_EQ (c.status, 0) << c.out << c.err;
+  EXPECT_EQ (c.out, statics);
+  ToolRun const p = run_tool (probe, env ());
+  EXPECT_EQ (p.status, 0) << p.out << p.err;
+  EXPECT_EQ (p.out, statics + settings
+                      + ":5: warning: NameService at 127.0.0.1:2810: not probed: the ORB calls it "
+                        "over TLS with the SSLIOP factory's certificate and key, which are not "
+                        "judged from here; give -C DIR, the server's working directory\n");
+  EXPECT_EQ (p.out.find ("would not start"), std::string::npos) << p.out;
+}
+
 TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
 {
   dir_.write ("svc.conf", "");
@@ -350,9 +386,9 @@ TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
                      "scanner failed\"); name a file\n" },
     { "relative_from_the_tools_directory", { "-c", extra }, 0,
       "sub/extra.conf: warning: the service configuration (named in [ORB] orbext, " + extra
-        + ":5) is not found from this directory: the ORB opens it from the server's working "
-          "directory, and gives no ORB when it is not there; check that it is there, or name "
-          "it by its full path\n" },
+        + ":5) is a relative path, not found from the tool's directory: not judged from here "
+          "(the server's ORB opens it from its working directory); give -C DIR, the server's "
+          "working directory\n" },
     { "relative_missing_in_the_servers", { "-c", extra, "-C", dir_.path () + "/empty" }, 1,
       "sub/extra.conf: error: the service configuration (named in [ORB] orbext, " + extra
         + ":5) is not found in the server's directory \"" + dir_.path ()

@@ -1015,8 +1015,9 @@ INSTANTIATE_TEST_SUITE_P (Cases, ToolCheckSeveral, ::testing::ValuesIn (several_
                           case_name<SeveralCase>);
 
 const std::string relative_missing =
-  " is not found from this directory (No such file or directory); it is relative to the "
-  "server's working directory: check that it is there\n";
+  " is a relative path, not found from the tool's directory: not judged from here (the "
+  "server's ORB opens it from its working directory); give -C DIR, the server's working "
+  "directory\n";
 
 TEST_F (Tool, CheckFindsNothingInTheExamples)
 {

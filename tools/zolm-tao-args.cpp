@@ -487,10 +487,10 @@ namespace
   std::vector<Finding> static_findings (const Deployment &d, const std::vector<Finding> &start,
                                         const std::optional<Deployment_File> &server_start,
                                         const Staged_Files &staged, bool offline,
-                                        std::vector<bool> *failed = 0)
+                                        Verdicts *verdicts = 0)
   {
     std::vector<Finding> found = start;
-    for (auto f : check_deployment (d, offline, failed))
+    for (auto f : check_deployment (d, offline, verdicts))
       {
         if (server_start && f.file.empty ()
             && std::find (server_keys ().begin (), server_keys ().end (), f.subject)
@@ -512,14 +512,6 @@ namespace
         found.push_back (f);
       }
     return found;
-  }
-
-  CallShape shape_of (const Options &o)
-  {
-    CallShape call;
-    call.secure = o.ssl_port.has_value ();
-    call.svc_conf = o.svc_conf;
-    return call;
   }
 }
 
@@ -578,27 +570,25 @@ main (int argc, char *argv[])
 
   // -c FILE is the administrator's path, read from here; all else the
   // server opens is found from its directory.
-  std::optional<SettingsFile> given;
+  Server server;
   if (!o.directory.empty ())
     {
-      if (o.cfg_file && *o.cfg_file != "-")
-        given = SettingsFile::read (settings_path (cfg_file_of (o)));
       std::string why;
-      if (!enter_server_directory (o.directory, why))
+      if (!can_enter_directory (o.directory, why))
         {
           std::cerr << "zolm-tao-args: -C '" << printable (o.directory) << "': " << why
                     << ": give the server's working directory (see --help)\n";
           return 2;
         }
+      server.directory = o.directory;
     }
   // Read once (a pipe or standard input gives its bytes only once); every
   // mode reads this.
-  Deployment d = Deployment::read (call_of (o), given ? &*given : 0);
   if (server_start)
     {
       std::string const user = server_start->value ("ZOLM_SERVER_USER").value_or ("");
-      d.user = Server_User::look_up (user);
-      if (!d.user.ok ())
+      server.user = Server_User::look_up (user);
+      if (!server.user.ok ())
         {
           const Deployment_Entry *entry = server_start->find ("ZOLM_SERVER_USER");
           Finding f = finding (server_start->name (), entry ? entry->line : 0, Code::unknown_user,
@@ -606,9 +596,10 @@ main (int argc, char *argv[])
                                  + " is no user of this host: the unit cannot start the server",
                                "name the user the server's unit runs it as (User=)");
           start.push_back (f);
-          d.user = Server_User::look_up ("");
+          server.user = Server_User::look_up ("");
         }
     }
+  Deployment const d = Deployment::read (call_of (o), server);
   LibraryResult const &r = d.library;
   SettingsFile const &file = d.settings;
 
@@ -616,11 +607,13 @@ main (int argc, char *argv[])
     {
       // The static rules, then for --probe what the network tells of the
       // facts they passed; one report, one exit status.
-      std::vector<bool> failed;
-      std::vector<Finding> found = static_findings (d, start, server_start, staged, false, &failed);
+      Verdicts verdicts;
+      std::vector<Finding> found =
+        static_findings (d, start, server_start, staged, false, &verdicts);
       if (o.probe && r.made)
         {
-          std::vector<Finding> const network = probe_deployment (d, failed, found, o.timeout, o.replacing);
+          std::vector<Finding> const network =
+            probe_deployment (d, verdicts, o.timeout, o.replacing);
           found.insert (found.end (), network.begin (), network.end ());
         }
       report (found, o.json_findings, std::cout, std::cerr);
@@ -652,8 +645,7 @@ main (int argc, char *argv[])
       std::cout << r.line << '\n';
       break;
     case EXPLAIN:
-      print_explanation (std::cout, explain (d, shape_of (o)),
-                         output_width ());
+      print_explanation (std::cout, explain (d), output_width ());
       std::cout.flush ();
       // Offline: printing a vector asks no name server and opens no certificate.
       hint (static_findings (d, start, server_start, staged, true));

@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 
+#include "check/Rules.h"
 #include "text/AddressText.h"
 #include "host/HostLookup.h"
 #include "host/LocalAddresses.h"
@@ -49,7 +50,11 @@ namespace
   class EntryChecker
   {
   public:
-    EntryChecker (const SettingsFile &file, bool offline) : file_ (file), offline_ (offline) {}
+    EntryChecker (const SettingsFile &file, const ServerEnvironment &environment, Verdicts &verdicts,
+                  bool offline)
+      : file_ (file), environment_ (environment), verdicts_ (verdicts), offline_ (offline)
+    {
+    }
 
     std::vector<Finding> run ()
     {
@@ -75,6 +80,14 @@ namespace
     void add (int line, Code code, const std::string &text, const std::string &fix)
     {
       found_.push_back (finding (file_.path, line, code, text, fix));
+      // What the ORB then meets of the setting is this finding's consequence.
+      if (severity_of (code) == Severity::error)
+        for (size_t id = 0; id < zolm::SETTING_COUNT; ++id)
+          {
+            const SettingsEntry *e = file_.find (static_cast<zolm::Setting_Id> (id));
+            if (e && static_cast<int> (e->line) == line)
+              verdicts_.fail (Fact::setting, id);
+          }
     }
 
     void section (const SettingsSection &sec)
@@ -154,10 +167,14 @@ namespace
           bool const naming = meant_id == zolm::NS_HOSTNAME || meant_id == zolm::NS_PORT
                               || meant_id == zolm::NS_SSL_PORT;
           if (naming && !file_.find (static_cast<zolm::Setting_Id> (meant_id)))
-            add (e.line, Code::misspelt_naming_key,
-                 name + ", and '" + guess + "' is not set: the library takes it for empty ("
-                   + zolm::settings[meant_id].when_empty + ")",
-                 "rename it " + guess);
+            {
+              add (e.line, Code::misspelt_naming_key,
+                   name + ", and '" + guess + "' is not set: the library takes it for empty ("
+                     + zolm::settings[meant_id].when_empty + ")",
+                   "rename it " + guess);
+              // The reference is made without the setting meant.
+              verdicts_.fail (Fact::setting, static_cast<size_t> (meant_id));
+            }
           else if (!guess.empty ())
             add (e.line, Code::unknown_key,
                  name + "; the library reads '" + guess + "'", "rename it");
@@ -288,16 +305,10 @@ namespace
               continue;
             }
           if (!is_local_address (bare))
-            {
-              std::string mine;
-              for (auto const &l : local_addresses ())
-                mine += (mine.empty () ? "" : ", ") + l;
-              add (e.line, Code::not_local,
-                   key + " entry " + bare
-                     + " is not an address of this host: the ORB cannot listen there and "
-                       "fails when its POA opens the endpoint",
-                   "use one of: " + mine);
-            }
+            add (e.line, Code::not_local,
+                 key + " entry " + bare + " is not an address of this host: "
+                   + not_local_consequence (),
+                 not_local_fix ());
         }
       twice (e, key, listed);
     }
@@ -480,16 +491,15 @@ namespace
            word = v.find_first_not_of (" \t", v.find_first_of (" \t", word)))
         {
           size_t const end = std::min (v.find_first_of (" \t", word), v.size ());
-          size_t const dollar = v.find ('$', word);
-          if (dollar == std::string::npos || dollar >= end)
+          std::string const element = v.substr (word, end - word);
+          size_t at = 0, name_end = 0;
+          if (!zolm::first_env_name (element, at, name_end))
             continue;
-          size_t const name_end =
-            std::min (v.find_first_of (zolm::env_name_stops, dollar + 1), end);
-          std::string const name = v.substr (dollar + 1, name_end - dollar - 1);
+          size_t const dollar = word + at;
+          std::string const name = element.substr (at + 1, name_end - at - 1);
           if (!name.empty ())
             {
-              // As the library reads the environment: UTF-8 on Windows too.
-              std::string const set = ZolmCommonUtils::Zolmgetenv (name.c_str ());
+              std::string const set = environment_.value (name);
               add (e.line, Code::environment_substitution,
                    key + " holds " + quoted ("$" + name)
                      + ": ACE's splitter replaces it with the server's environment variable "
@@ -525,6 +535,8 @@ namespace
     }
 
     const SettingsFile &file_;
+    const ServerEnvironment &environment_;
+    Verdicts &verdicts_;
     bool offline_;
     std::vector<Finding> found_;
     std::map<std::string, std::vector<const char *>> keys_by_section_;
@@ -532,8 +544,9 @@ namespace
 }
 
 std::vector<Finding>
-check_entries (const SettingsFile &file, bool offline)
+check_entries (const SettingsFile &file, const ServerEnvironment &environment, Verdicts &verdicts,
+               bool offline)
 {
-  return EntryChecker (file, offline).run ();
+  return EntryChecker (file, environment, verdicts, offline).run ();
 }
 }

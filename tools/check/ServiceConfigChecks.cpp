@@ -18,7 +18,7 @@
 #include "host/InputFile.h"
 #include "text/NearestName.h"
 #include "text/PrintableText.h"
-#include "host/ServerDirectory.h"
+#include "check/Rules.h"
 #include "model/ServiceConfig.h"
 #include "SettingsTable.h"
 
@@ -30,27 +30,16 @@ namespace
   // A certificate expiring sooner than this is worth a warning.
   const long long warn_seconds = 30LL * 86400;
 
-  // TAO opens a relative path from the server's working directory.
-  bool absolute (const std::string &path)
-  {
-    if (!path.empty () && (path[0] == '/' || path[0] == '\\'))
-      return true;
-#if defined(ACE_WIN32)
-    return path.size () > 2 && std::isalpha (static_cast<unsigned char> (path[0])) && path[1] == ':';
-#else
-    return false;
-#endif
-  }
-
   class Checker
   {
   public:
-    /// @a library: the deployment whose library named this file, or null
-    /// for a file only orbext or the server's arguments name.
-    Checker (const ServiceConfig &config, bool wants_ssl, const Deployment *library, bool offline,
-             const Server_User &user)
-      : config_ (config), wants_ssl_ (wants_ssl), library_ (library), offline_ (offline),
-        user_ (user)
+    /// @a library: the library named this file (it reads it for
+    /// -SSLNoProtection); @a configures: its SSLIOP_Factory line is the one
+    /// the ORB takes.
+    Checker (const ServiceFile &file, const Deployment &d, bool library, bool configures,
+             Verdicts &verdicts, bool offline)
+      : file_ (file), config_ (file.config), d_ (d), library_ (library),
+        configures_ (configures), verdicts_ (verdicts), offline_ (offline)
     {
     }
 
@@ -58,18 +47,11 @@ namespace
     {
       // A directive's own syntax is the settings entry's to judge: the
       // ORB skips a directive it cannot read and starts.
-      if (config_.path.compare (0, 20, "-ORBSvcConfDirective") != 0)
+      if (file_.kind == ServiceFile::file)
         found_ = config_.problems;
       SsliopOptions const o = config_.ssliop ();
       if (!o.present)
-        {
-          if (wants_ssl_)
-            add (0, Code::no_ssliop_factory,
-                 "has no SSLIOP_Factory directive, but the vector names its Naming Service with "
-                 "corbaloc:ssliop: the ORB cannot call it",
-                 "load the factory with a dynamic SSLIOP_Factory line");
-          return found_;
-        }
+        return found_;
       line_ = o.line;
       options (o);
       files (o);
@@ -82,6 +64,8 @@ namespace
     void add (size_t line, Code code, const std::string &message, const std::string &fix)
     {
       found_.push_back (finding (config_.path, static_cast<int> (line), code, message, fix));
+      if (severity_of (code) == Severity::error && credential_ && configures_)
+        verdicts_.fail (Fact::credentials);
     }
 
 
@@ -129,19 +113,16 @@ namespace
     // The library decides half security by its own reading of the file;
     // the ORB takes -SSLNoProtection, in any letter case, only among the
     // SSLIOP factory's parameters. Where the two differ the server fails.
+    // (Where the library finds the text and the ORB does not, the rule of
+    // the Naming Service reference judges the iiop reference it makes.)
     void library_half_secure (const SsliopOptions &o)
     {
-      if (!library_ || !library_->library.command.decided.secure)
+      if (!library_ || !d_.library.command.decided.secure)
         return;
-      zolm::Decisions const &decided = library_->library.command.decided;
-      if (decided.half == zolm::NO_PROTECTION && !o.no_protection)
-        add (0, Code::no_protection_misread,
-             "the library finds -SSLNoProtection in the file and names the Naming Service with "
-             "corbaloc:iiop (half secure), but the ORB does not take it from there (a comment, "
-             "or not the SSLIOP factory's parameters): it requires protected calls, and every "
-             "call on an iiop reference fails (INV_POLICY)",
-             "remove the text, or give -SSLNoProtection to the SSLIOP factory");
-      else if (decided.half == zolm::FULLY_SECURE && o.no_protection)
+      zolm::Decisions const &decided = d_.library.command.decided;
+      if (decided.half == zolm::FULLY_SECURE && o.no_protection && configures_)
+        verdicts_.fail (Fact::naming_reference);
+      if (decided.half == zolm::FULLY_SECURE && o.no_protection)
         add (line_, Code::no_protection_case,
              "\"" + printable (o.no_protection_written)
                + "\": the ORB takes it in any letter case, but the library looks for "
@@ -188,21 +169,25 @@ namespace
     // Whether @a path is a file this user can read, of a size such a file
     // has; a finding when not. Nothing but a regular file (or, for
     // -SSLCApath, a directory) is opened: a FIFO would wait for a writer.
-    bool readable (const char *option, const std::string &path, bool directory = false)
+    bool readable (const char *option, const std::string &written, bool directory = false)
     {
-      std::string const shown = "\"" + printable (path) + "\"";
+      std::string const shown = "\"" + printable (written) + "\"";
+      std::string const path = d_.server.opened (written);
       int error = 0;
       File_Kind const kind = file_kind (path, error);
       if (kind == File_Kind::MISSING)
         {
-          std::string const &dir = server_directory ();
+          std::string const &dir = d_.server.directory;
           // TAO opens it from the server's working directory.
-          if (!path.empty () && !absolute (path) && error == ENOENT && dir.empty ())
-            add (line_, Code::relative_path, std::string (option) + " " + shown
-                                 + " is not found from this directory (" + std::strerror (error)
-                                 + ")", "it is relative to the server's working directory: check "
-                                   "that it is there");
-          else if (!path.empty () && !absolute (path) && error == ENOENT)
+          if (error == ENOENT && d_.server.unknown_directory_for (written))
+            {
+              Finding f = not_judged_here (config_.path, static_cast<int> (line_),
+                                           std::string (option) + " " + shown);
+              found_.push_back (f);
+              if (configures_)
+                verdicts_.leave (Fact::credentials);
+            }
+          else if (!written.empty () && !is_absolute_path (written) && error == ENOENT)
             add (line_, Code::missing_file, std::string (option) + " " + shown
                                 + " is not found in the server's directory " + quoted (dir)
                                 + ": the ORB does not start (\"Unable to load protocol "
@@ -244,16 +229,14 @@ namespace
           return false;
         }
       Access_Answer const access = staged ? Access_Answer{ true, Access_Basis::not_judged, "" }
-                                   : directory ? user_.may_enter (path)
-                                               : user_.may_read (path);
+                                   : directory ? d_.server.user.may_enter (path)
+                                               : d_.server.user.may_read (path);
       if (!access.allowed && access.basis != Access_Basis::not_judged)
         {
-          std::string const who = user_.is_tool_user ()
-                                    ? std::string ("this user")
-                                    : "the server's user " + printable (user_.name ());
           add (line_, Code::unreadable,
-               std::string (option) + " " + shown + " cannot be read by " + who + " ("
-                 + printable (access.why) + "); the ORB does not start if it runs as it",
+               std::string (option) + " " + shown + " cannot be read by "
+                 + d_.server.user_words () + " (" + printable (access.why)
+                 + "); the ORB does not start if it runs as it",
                "give the server's user read access");
           return false;
         }
@@ -262,6 +245,7 @@ namespace
 
     void files (const SsliopOptions &o)
     {
+      credential_ = true;
       bool cert_ok = false, key_ok = false, ca_ok = true;
       if (has ("-SSLCertificate", o))
         cert_ok = formatted ("-SSLCertificate", o.certificate_format, o.certificate)
@@ -302,7 +286,7 @@ namespace
       LoadedCertificate cert;
       if (cert_ok)
         {
-          cert = load_certificate (o.certificate, o.certificate_format);
+          cert = load_certificate (d_.server.opened (o.certificate), o.certificate_format);
           if (!cert.certificate)
             add (line_, Code::bad_certificate,
                  "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
@@ -312,7 +296,7 @@ namespace
       LoadedKey key;
       if (key_ok)
         {
-          key = load_private_key (o.key, o.key_format);
+          key = load_private_key (d_.server.opened (o.key), o.key_format);
           if (key.encrypted)
             add (line_, Code::encrypted_key,
                  "-SSLPrivateKey \"" + printable (o.key) + "\" is encrypted: TAO 2.2.2 "
@@ -353,7 +337,8 @@ namespace
       if (ca_ok && (!o.ca_file.empty () || !o.ca_path.empty ()))
         {
           bool loaded = false;
-          std::string const why = verify_certificate (cert.certificate.get (), o.ca_file, o.ca_path, loaded);
+          std::string const why = verify_certificate (cert.certificate.get (), d_.server.opened (o.ca_file),
+                                                         d_.server.opened (o.ca_path), loaded);
           if (!loaded)
             add (line_, Code::bad_ca,
                  "the CA certificates of -SSLCAfile/-SSLCApath cannot be loaded ("
@@ -367,53 +352,36 @@ namespace
     }
 #endif
 
+    const ServiceFile &file_;
     const ServiceConfig &config_;
-    bool wants_ssl_;
-    const Deployment *library_;
+    const Deployment &d_;
+    bool library_;
+    bool configures_;
+    Verdicts &verdicts_;
     bool offline_;
-    const Server_User &user_;
+    bool credential_ = false; ///< judging the files the factory opens
     std::vector<Finding> found_;
     size_t line_ = 0;
   };
 }
 
 std::vector<Finding>
-check_service_config (const Deployment &d, bool offline)
+check_service_config (const Deployment &d, Verdicts &verdicts, bool offline)
 {
-  // SSLIOP is asked for by an ssliop reference; an endpoint's SSL port
-  // without the factory is the ORB start's finding, at the endpoint.
-  bool const endpoint_asks = std::any_of (
-    d.endpoints.begin (), d.endpoints.end (),
-    [] (const VectorEndpoint &e) { return e.endpoint.ssl_port.has_value (); });
-  bool const wants_ssl =
-    !endpoint_asks
-    && zolm::lower_case (d.naming_reference ()).compare (0, 16, "corbaloc:ssliop:") == 0;
   std::vector<Finding> found;
   std::vector<std::string> seen;
   for (auto const &s : d.service_files)
     {
-      if (s.config.too_large
-          && std::find (seen.begin (), seen.end (), s.config.path) == seen.end ())
-        {
-          seen.push_back (s.config.path);
-          found.push_back (finding (s.config.path, 0, Code::too_large,
-                                    "the service configuration" + d.where_named (s)
-                                      + " is larger than " + size_text (text_file_limit)
-                                      + ", more than such a file holds: not read",
-                                    "name the right file"));
-          continue;
-        }
-      // A file missing or unreadable is the environment's finding, or the ORB start's.
+      // A file that cannot be read is the rule of the service files'.
       if (!s.config.readable
           || std::find (seen.begin (), seen.end (), s.config.path) != seen.end ())
         continue;
-      seen.push_back (s.config.path);
-      bool const library = s.config.path == d.library.command.svc_path;
-      // Only the last file that loads SSLIOP_Factory configures it.
+      if (s.kind == ServiceFile::file)
+        seen.push_back (s.config.path);
+      bool const library = s.kind == ServiceFile::file && s.config.path == d.library.command.svc_path;
+      // Only the last directive that loads SSLIOP_Factory configures it.
       bool const configures = s.config.ssliop ().present && s.config.ssliop ().line == d.ssl.line;
-      for (auto const &f : Checker (s.config, wants_ssl && (configures || !d.ssl.present) && library,
-                                    library ? &d : 0, offline, d.user)
-                             .run ())
+      for (auto const &f : Checker (s, d, library, configures, verdicts, offline).run ())
         found.push_back (f);
     }
   return found;

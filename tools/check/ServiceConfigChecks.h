@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "model/Deployment.h"
+#include "model/Verdicts.h"
 
 namespace tao_args
 {
 
 /// The findings of every service configuration @a d's vector names (none
-/// for a file that cannot be read: the environment's and the ORB start's
-/// checks say so). @a offline: the certificates are not opened.
-std::vector<Finding> check_service_config (const Deployment &d, bool offline);
+/// for a file that cannot be read: the service files' rule says so), the
+/// SSLIOP factory's credentials marked in @a verdicts when a rule fails
+/// them or cannot judge them from here. @a offline: the certificates are
+/// not opened.
+std::vector<Finding> check_service_config (const Deployment &d, Verdicts &verdicts, bool offline);
 
 }
 

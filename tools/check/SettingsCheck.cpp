@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
-#include "check/OrbStartChecks.h"
-#include "check/ServiceConfigChecks.h"
-#include "text/AddressText.h"
+#include "check/EndpointChecks.h"
 #include "check/EntryChecks.h"
 #include "check/EnvironmentChecks.h"
+#include "check/LogFileChecks.h"
+#include "check/NamingReferenceChecks.h"
+#include "check/OrbArgumentChecks.h"
+#include "check/ServiceConfigChecks.h"
+#include "check/ServiceFileChecks.h"
+#include "check/SsliopProtocolChecks.h"
+#include "text/AddressText.h"
 #include "host/InputFile.h"
 #include "ZolmCommonUtils.h"
 
@@ -41,7 +46,7 @@ namespace
       });
     if (!empty_port)
       return;
-    std::string const reference = "NameService=" + d.naming_reference ();
+    std::string const reference = "NameService=" + d.naming.text;
     const SettingsEntry *port = file.find (zolm::NS_PORT);
     int line = port ? port->line : 0;
     if (!port)
@@ -62,23 +67,23 @@ namespace
 }
 
 std::vector<Finding>
-check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint_failed)
+check_deployment (const Deployment &d, bool offline, Verdicts *verdicts)
 {
+  Verdicts own;
+  Verdicts &v = verdicts ? *verdicts : own;
   SettingsFile const &file = d.settings;
   LibraryResult const &result = d.library;
   std::vector<Finding> found = file.problems;
-  std::vector<Finding> const entries = check_entries (file, offline);
+  std::vector<Finding> const entries = check_entries (file, d.environment, v, offline);
   found.insert (found.end (), entries.begin (), entries.end ());
-  std::vector<Finding> rest = check_environment (result, d.user);
-  std::vector<Finding> const services = check_service_config (d, offline);
-  rest.insert (rest.end (), services.begin (), services.end ());
-  // A line with an error already has its cause told: what the ORB then
-  // meets is its consequence.
-  for (auto const &f : check_orb_start (d, offline, endpoint_failed))
-    if (!std::any_of (found.begin (), found.end (), [&f] (const Finding &g) {
-          return g.error () && g.file == f.file && g.line == f.line && f.line != 0;
-        }))
-      rest.push_back (f);
+  // The settings' facts first: what follows from a failed one is not
+  // judged again.
+  std::vector<Finding> rest = check_environment (d, v);
+  for (auto const &rule : { check_service_files (d, v), check_service_config (d, v, offline),
+                            check_log_files (d, v), check_orb_arguments (d, v),
+                            check_ssliop_protocol (d, v), check_naming_reference (d, v),
+                            check_endpoints (d, v, offline) })
+    rest.insert (rest.end (), rule.begin (), rule.end ());
   if (!any_error (rest))
     defaults (d, found);
   std::stable_sort (found.begin (), found.end (),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Deployment.h"
+#include "model/Verdicts.h"
 
 namespace tao_args
 {
@@ -14,11 +15,13 @@ namespace tao_args
 /// the environment and the running user: the settings file's in line
 /// order, the environment's, the service configurations', then what
 /// ORB_init meets in the vector; and one more when the library gives no
-/// vector and no error explains it. @a offline: no name is looked up and
-/// no certificate opened (the hint of the default output).
-/// @a endpoint_failed: as check_orb_start gives it.
+/// vector and no error explains it. Each rule judges a fact once, and a
+/// fact that follows from one a rule failed is not judged again.
+/// @a offline: no name is looked up and no certificate opened (the hint of
+/// the default output). @a verdicts, when given, gets the facts the rules
+/// failed or could not judge, for the network step.
 std::vector<Finding> check_deployment (const Deployment &d, bool offline = false,
-                                       std::vector<bool> *endpoint_failed = 0);
+                                       Verdicts *verdicts = 0);
 
 }
 

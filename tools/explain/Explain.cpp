@@ -11,13 +11,11 @@ namespace tao_args
 
 namespace
 {
-  using zolm::Piece;
-
   class Explainer
   {
   public:
-    Explainer (const Deployment &d, const CallShape &call)
-      : d_ (d), r_ (d.library), file_ (d.settings), call_ (call)
+    explicit Explainer (const Deployment &d)
+      : d_ (d), r_ (d.library), file_ (d.settings), call_ (d.call)
     {
     }
 
@@ -27,12 +25,11 @@ namespace
       size_t const n = r_.vector.size ();
       for (size_t i = 0; i < n;)
         {
-          std::vector<Piece> const pieces = r_.pieces_of (i);
-          bool const caller = i < r_.caller_count;
-          if (!caller && i + 1 < n && takes_value (i, pieces))
+          bool const caller = d_.origins[i].caller;
+          if (!caller && valued (i))
             {
-              out.origins.push_back (
-                { printable (r_.vector[i]), printable (r_.vector[i + 1]), source (i + 1) });
+              out.origins.push_back ({ printable (r_.vector[i]), printable (r_.vector[i + 1]),
+                                       source (i + 1), caller });
               i += 2;
               continue;
             }
@@ -52,15 +49,6 @@ namespace
     }
 
   private:
-    // A piece's text without the quotes the library put around its element
-    // (a path with a blank): they are no part of a name or a host.
-    std::string text (const Piece &p) const
-    {
-      std::string t = r_.command.text.substr (p.begin, p.end - p.begin);
-      t.erase (std::remove (t.begin (), t.end (), '"'), t.end ());
-      return t;
-    }
-
     // The settings file as a row names it: its name alone, the full path
     // standing above the table; a pipe's (/dev/fd/63, /dev/stdin) alone
     // says nothing, so it stands whole.
@@ -80,58 +68,37 @@ namespace
       return text;
     }
 
-    static bool from (const Piece &p, zolm::Setting_Id id)
+    /// The ORB option at element @a i whose value is the next element.
+    const OrbArgument *valued (size_t i) const
     {
-      return p.source == zolm::SETTING && p.detail == id;
+      for (auto const &a : d_.arguments)
+        if (a.index == i && a.has_value && a.value_index == i + 1)
+          return &a;
+      return 0;
     }
 
-    /// An option name followed by its value: one the library writes
-    /// itself, or an orbext option before a word of orbext that is no
-    /// option.
-    bool takes_value (size_t i, const std::vector<Piece> &pieces) const
-    {
-      std::string const &element = r_.vector[i];
-      if (element.empty () || element[0] != '-')
-        return false;
-      if (pieces.empty ())
-        return true;
-      std::vector<Piece> const next = r_.pieces_of (i + 1);
-      auto const orbext_only = [] (const std::vector<Piece> &ps) {
-        return ps.size () == 1 && from (ps[0], zolm::ORB_EXT);
-      };
-      return orbext_only (pieces) && orbext_only (next) && !r_.vector[i + 1].empty ()
-             && r_.vector[i + 1][0] != '-';
-    }
-
-    /// "FILE:LINE [Section] key" of the entry in force for @a id, or empty.
-    std::string at (zolm::Setting_Id id) const
-    {
-      const SettingsEntry *e = file_.find (id);
-      return e ? unbroken (file_name () + ":" + std::to_string (e->line) + " ["
-                           + zolm::settings[id].section + "] " + zolm::settings[id].key)
-               : std::string ();
-    }
-
-    std::string origin (const Piece &p) const
+    std::string origin (const OriginPart &p) const
     {
       switch (p.source)
         {
         case zolm::SETTING:
           {
             auto const id = static_cast<zolm::Setting_Id> (p.detail);
-            std::string where = at (id);
-            if (where.empty ())
+            if (p.line == 0)
               return std::string ("no ") + zolm::settings[id].key + " setting (empty)";
+            std::string where = unbroken (file_name () + ":" + std::to_string (p.line) + " ["
+                                          + zolm::settings[id].section + "] "
+                                          + zolm::settings[id].key);
             if (id == zolm::NS_LISTEN_ALL_IP)
               where += " (all addresses)";
             return where;
           }
         case zolm::LOCAL_HOST:
-          return "the local host name " + text (p);
+          return "the local host name " + p.text;
         case zolm::ENVIRONMENT:
           return zolm::variable_names[p.detail];
         case zolm::DEFAULT_NAME:
-          return "the default " + text (p)
+          return "the default " + p.text
                  + (r_.command.decided.handed_over ? " (ssl is off: -s is not used)" : "");
         case zolm::SVC_CONF_NAME:
           return "-s " + call_.svc_conf;
@@ -146,7 +113,7 @@ namespace
     }
 
     /// What a piece gives an element made of several: "host", "port", ...
-    static std::string role (const Piece &p)
+    static std::string role (const OriginPart &p)
     {
       switch (p.source)
         {
@@ -170,12 +137,13 @@ namespace
     /// Where element @a i came from, in words.
     std::string source (size_t i) const
     {
-      std::vector<Piece> pieces = r_.pieces_of (i);
-      if (pieces.empty ())
+      ElementOrigin const &o = d_.origins[i];
+      std::vector<OriginPart> const &parts = o.parts;
+      if (parts.empty ())
         return "the library";
       std::string words;
-      bool const roles = pieces.size () > 1 && !role (pieces[0]).empty ();
-      for (auto const &p : pieces)
+      bool const roles = parts.size () > 1 && !role (parts[0]).empty ();
+      for (auto const &p : parts)
         {
           std::string const part = roles ? role (p) + " from " + origin (p) : origin (p);
           if (words.find (part) != std::string::npos)
@@ -184,22 +152,15 @@ namespace
           words += part;
         }
       // A path the library completes: ZOLM_ROOT, then var/logs/tao.trace.
-      size_t const tail = pieces.back ().end;
-      if (!roles && pieces.back ().source == zolm::ENVIRONMENT && tail < r_.spans[i].second)
-        {
-          std::string rest = r_.command.text.substr (tail + 1, r_.spans[i].second - tail - 1);
-          // The closing quote of a path with a blank is the library's.
-          rest.erase (std::remove (rest.begin (), rest.end (), '"'), rest.end ());
-          words += ", then " + rest;
-        }
-      bool const reference = from (pieces[0], zolm::NS_HOSTNAME)
-                             || (pieces[0].source == zolm::LOCAL_HOST
-                                 && pieces[0].detail == zolm::NS_HOSTNAME);
+      if (!roles && !o.tail.empty ())
+        words += ", then " + o.tail;
+      bool const reference = (parts[0].source == zolm::SETTING || parts[0].source == zolm::LOCAL_HOST)
+                             && parts[0].detail == zolm::NS_HOSTNAME;
       zolm::Decisions const &d = r_.command.decided;
       if (reference && d.secure)
         words += d.half_secure ? "; iiop: " + half_secure_because ()
                                : "; ssliop: the service configuration has no -SSLNoProtection";
-      bool const endpoint = pieces.back ().source == zolm::LISTEN_PORT;
+      bool const endpoint = parts.back ().source == zolm::LISTEN_PORT;
       if (endpoint && d.handed_over)
         words += "; ssl is off, so the plain entry";
       return words;
@@ -267,7 +228,7 @@ namespace
       zolm::Setting const &setting = zolm::settings[id];
       zolm::Decisions const &d = r_.command.decided;
       std::string const &v = e.value;
-      if ((id == zolm::NS_SSL || id == zolm::NS_SSL_PORT) && !call_.secure)
+      if ((id == zolm::NS_SSL || id == zolm::NS_SSL_PORT) && !call_.ssl_port)
         return " is not used by the plain entry; the secure entry (--ssl-port) reads it.";
       std::string const empty = std::string (", so ") + setting.when_empty + ".";
       if (setting.kind == zolm::SWITCH && v != zolm::switch_on)
@@ -301,13 +262,13 @@ namespace
     const Deployment &d_;
     const LibraryResult &r_;
     const SettingsFile &file_;
-    const CallShape &call_;
+    const LibraryCall &call_;
   };
 }
 
 Explanation
-explain (const Deployment &d, const CallShape &call)
+explain (const Deployment &d)
 {
-  return Explainer (d, call).run ();
+  return Explainer (d).run ();
 }
 }

@@ -41,9 +41,10 @@ struct Explanation
   std::string credentials; // what the server presents over SSLIOP, or empty
 };
 
-/// Explains the vector of @a d, which the library built from its settings
-/// file for @a call: every element in exactly one row.
-Explanation explain (const Deployment &d, const CallShape &call);
+/// Explains the vector of @a d, from the model's reading of it (its ORB
+/// options with their values, where each element came from): every
+/// element in exactly one row.
+Explanation explain (const Deployment &d);
 
 }
 

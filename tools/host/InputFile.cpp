@@ -17,7 +17,6 @@
 #  include <unistd.h>
 #endif
 
-#include "host/ServerDirectory.h"
 #include "host/StagedFiles.h"
 #include "Owned.h"
 #include "OptionLine.h"
@@ -126,19 +125,14 @@ namespace
 {
   Staged_Files *staged_view = 0;
 
-  // The staged file of @a path, found from the server's directory (the
-  // tool's own when none was given), or null.
+  // The staged file of @a path, or null. The readers resolve the paths the
+  // server opens in its directory; what stays relative is the tool's own.
   const Staged_Files::File *staged_file (const std::string &path)
   {
     if (!staged_view)
       return 0;
-    std::string directory = server_directory ();
-    if (directory.empty ())
-      {
-        char here[4096];
-        if (ACE_OS::getcwd (here, sizeof here))
-          directory = here;
-      }
+    char here[4096];
+    std::string const directory = ACE_OS::getcwd (here, sizeof here) ? here : "";
     return staged_view->lookup (path, directory);
   }
 

@@ -1,6 +1,7 @@
 #include "host/ServerDirectory.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -15,30 +16,56 @@ namespace tao_args
 
 namespace
 {
-  std::string entered;
+  bool change_to (const std::string &dir)
+  {
+#if defined(_WIN32)
+    std::wstring const wide = ZolmWideText::from_utf8 (dir.c_str ());
+    return !wide.empty () && ::_wchdir (wide.c_str ()) == 0;
+#else
+    return ::chdir (dir.c_str ()) == 0;
+#endif
+  }
+
+  std::string current ()
+  {
+#if defined(_WIN32)
+    wchar_t *const here = ::_wgetcwd (0, 0);
+    std::string const dir = here ? ZolmWideText::to_utf8 (here) : std::string ();
+#else
+    char *const here = ::getcwd (0, 0);
+    std::string const dir = here ? here : "";
+#endif
+    std::free (here);
+    return dir;
+  }
 }
 
 bool
-enter_server_directory (const std::string &dir, std::string &why)
+can_enter_directory (const std::string &dir, std::string &why)
 {
-#if defined(_WIN32)
-  std::wstring const wide = ZolmWideText::from_utf8 (dir.c_str ());
-  bool const ok = !wide.empty () && ::_wchdir (wide.c_str ()) == 0;
-#else
-  bool const ok = ::chdir (dir.c_str ()) == 0;
-#endif
-  if (!ok)
+  std::string const before = current ();
+  errno = 0;
+  if (!change_to (dir))
     {
       why = std::strerror (errno ? errno : ENOENT);
       return false;
     }
-  entered = dir;
+  if (!before.empty ())
+    change_to (before);
   return true;
 }
 
-const std::string &
-server_directory ()
+In_Directory::In_Directory (const std::string &dir)
 {
-  return entered;
+  if (dir.empty ())
+    return;
+  before_ = current ();
+  entered_ = !before_.empty () && change_to (dir);
+}
+
+In_Directory::~In_Directory ()
+{
+  if (entered_)
+    change_to (before_);
 }
 }

@@ -1,6 +1,5 @@
-// The server's working directory (-C DIR): the tool works there, so that
-// the relative paths the server's ORB opens (certificates, keys, CA
-// files, service configurations) are found as the server finds them.
+// The server's working directory (-C DIR): the library, called in this
+// process, opens its relative paths from there, as it does in the server.
 #ifndef ZOLM_SERVER_DIRECTORY_H
 #define ZOLM_SERVER_DIRECTORY_H
 
@@ -9,13 +8,26 @@
 namespace tao_args
 {
 
-/// Makes @a dir (UTF-8) the working directory; false with @a why (errno's
-/// words) when it cannot.
-bool enter_server_directory (const std::string &dir, std::string &why);
+/// True when @a dir (UTF-8) can be made the working directory; else false
+/// with @a why (errno's words).
+bool can_enter_directory (const std::string &dir, std::string &why);
 
-/// The directory entered, or empty: the tool's own working directory
-/// stands for the server's.
-const std::string &server_directory ();
+/// Works in a directory while it lives, and in the one before after.
+class In_Directory
+{
+public:
+  /// Enters @a dir; an empty @a dir stays where the tool is.
+  explicit In_Directory (const std::string &dir);
+  ~In_Directory ();
+  In_Directory (const In_Directory &) = delete;
+  In_Directory &operator= (const In_Directory &) = delete;
+
+  bool entered () const { return entered_; }
+
+private:
+  std::string before_;
+  bool entered_ = false;
+};
 
 }
 

@@ -17,6 +17,7 @@
 #  include <unistd.h>
 #endif
 
+#include "host/InputFile.h"
 #include "host/PortPrivilege.h"
 #include "text/PrintableText.h"
 
@@ -50,7 +51,7 @@ namespace tao_args
     std::vector<std::string> steps (const std::string &path)
     {
       std::vector<std::string> out;
-      bool const absolute = !path.empty () && path[0] == '/';
+      bool const absolute = is_absolute_path (path);
       out.push_back (absolute ? "/" : ".");
       std::string sofar = absolute ? "" : ".";
       size_t i = 0;

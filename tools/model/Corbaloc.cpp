@@ -29,6 +29,69 @@ namespace
         out += key[i];
     return out;
   }
+
+  // One address of the list into @a a; empty, or why TAO cannot read it.
+  std::string read_address (const std::string &item, CorbalocAddress &a)
+  {
+    size_t const colon = item.find (':');
+    if (colon == std::string::npos)
+      return "no protocol: write corbaloc:iiop:HOST:PORT/KEY";
+    a.protocol = zolm::lower_case (item.substr (0, colon));
+    if (a.protocol.empty ())
+      a.protocol = "iiop";
+    if (a.protocol != "iiop" && a.protocol != "ssliop")
+      return "the protocol \"" + a.protocol + "\" is not one the probe follows (iiop, ssliop)";
+    std::string rest = item.substr (colon + 1);
+    size_t const at = rest.find ('@');
+    if (at != std::string::npos)
+      {
+        std::string const version = rest.substr (0, at);
+        rest = rest.substr (at + 1);
+        if (version.size () == 3 && version[0] == '1' && version[1] == '.' && version[2] >= '0'
+            && version[2] <= '9')
+          a.minor = static_cast<ACE_CDR::Octet> (std::min (version[2] - '0', 2));
+      }
+    // The host ends at its first ':', or after its ']'.
+    size_t host_end = 0;
+    if (!rest.empty () && rest[0] == '[')
+      {
+        size_t const close = rest.find (']');
+        if (close == std::string::npos)
+          return "an IPv6 address without its closing ']'";
+        a.host = rest.substr (1, close - 1);
+        host_end = close + 1;
+        if (host_end < rest.size () && rest[host_end] != ':')
+          return "text after the IPv6 address: write [ADDRESS]:PORT";
+      }
+    else
+      {
+        host_end = std::min (rest.find (':'), rest.size ());
+        a.host = rest.substr (0, host_end);
+      }
+    if (a.host.empty ())
+      return "no host";
+    std::string const port = host_end < rest.size () ? rest.substr (host_end + 1) : "";
+    if (port.empty ())
+      {
+        a.port = corbaloc_default_port;
+        a.default_port = true;
+      }
+    else if (port.find_first_not_of ("0123456789") == std::string::npos)
+      // TAO takes the number as the 16 bits of a port.
+      a.port = static_cast<unsigned> (std::strtoul (port.substr (0, 9).c_str (), 0, 10) % 65536);
+    else
+      {
+        // What is not digits TAO gives to ACE to read as an address.
+        ACE_INET_Addr read;
+        if (read.string_to_addr (port.c_str ()) != 0)
+          return "the port \"" + port + "\" is not a number from 1 to 65535";
+        a.port = read.get_port_number ();
+        a.port_text = port;
+      }
+    if (a.port == 0)
+      return "the port is 0";
+    return std::string ();
+  }
 }
 
 bool
@@ -42,6 +105,7 @@ parse_corbaloc (const std::string &reference, Corbaloc &corbaloc, std::string &w
     }
   size_t const slash = reference.find ('/', scheme.size ());
   Corbaloc c;
+  why.clear ();
   std::string const list = reference.substr (scheme.size (), slash - scheme.size ());
   if (slash == std::string::npos)
     {
@@ -53,89 +117,13 @@ parse_corbaloc (const std::string &reference, Corbaloc &corbaloc, std::string &w
     c.key = unescaped (reference.substr (slash + 1));
   for (std::string const &item : pieces_between (list, ','))
     {
-      size_t const colon = item.find (':');
-      if (colon == std::string::npos)
-        {
-          why = "no protocol: write corbaloc:iiop:HOST:PORT/KEY";
-          return false;
-        }
       CorbalocAddress a;
-      a.protocol = zolm::lower_case (item.substr (0, colon));
-      if (a.protocol.empty ())
-        a.protocol = "iiop";
-      if (a.protocol != "iiop" && a.protocol != "ssliop")
-        {
-          why = "the protocol \"" + a.protocol + "\" is not one the probe follows (iiop, ssliop)";
-          return false;
-        }
-      std::string rest = item.substr (colon + 1);
-      size_t const at = rest.find ('@');
-      if (at != std::string::npos)
-        {
-          std::string const version = rest.substr (0, at);
-          rest = rest.substr (at + 1);
-          if (version.size () == 3 && version[0] == '1' && version[1] == '.'
-              && version[2] >= '0' && version[2] <= '9')
-            a.minor = static_cast<ACE_CDR::Octet> (std::min (version[2] - '0', 2));
-        }
-      // The host ends at its first ':', or after its ']'.
-      size_t host_end = 0;
-      if (!rest.empty () && rest[0] == '[')
-        {
-          size_t const close = rest.find (']');
-          if (close == std::string::npos)
-            {
-              why = "an IPv6 address without its closing ']'";
-              return false;
-            }
-          a.host = rest.substr (1, close - 1);
-          host_end = close + 1;
-          if (host_end < rest.size () && rest[host_end] != ':')
-            {
-              why = "text after the IPv6 address: write [ADDRESS]:PORT";
-              return false;
-            }
-        }
-      else
-        {
-          host_end = std::min (rest.find (':'), rest.size ());
-          a.host = rest.substr (0, host_end);
-        }
-      if (a.host.empty ())
-        {
-          why = "no host";
-          return false;
-        }
-      std::string const port = host_end < rest.size () ? rest.substr (host_end + 1) : "";
-      if (port.empty ())
-        {
-          a.port = corbaloc_default_port;
-          a.default_port = true;
-        }
-      else if (port.find_first_not_of ("0123456789") == std::string::npos)
-        // TAO takes the number as the 16 bits of a port.
-        a.port = static_cast<unsigned> (std::strtoul (port.substr (0, 9).c_str (), 0, 10)
-                                        % 65536);
-      else
-        {
-          // What is not digits TAO gives to ACE to read as an address.
-          ACE_INET_Addr read;
-          if (read.string_to_addr (port.c_str ()) != 0)
-            {
-              why = "the port \"" + port + "\" is not a number from 1 to 65535";
-              return false;
-            }
-          a.port = read.get_port_number ();
-          a.port_text = port;
-        }
-      if (a.port == 0)
-        {
-          why = "the port is 0";
-          return false;
-        }
+      a.why = read_address (item, a);
+      if (why.empty () && !a.why.empty ())
+        why = a.why;
       c.addresses.push_back (a);
     }
   corbaloc = c;
-  return true;
+  return why.empty ();
 }
 }

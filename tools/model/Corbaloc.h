@@ -22,6 +22,7 @@ struct CorbalocAddress
   bool default_port = false; ///< the reference gives no port
   std::string port_text;     ///< as written, when TAO reads it otherwise than as digits
   ACE_CDR::Octet minor = 2;  ///< the GIOP minor version the probe asks in
+  std::string why;           ///< not empty: TAO cannot read this address, and why
 };
 
 struct Corbaloc
@@ -34,8 +35,10 @@ struct Corbaloc
 /// Reads "corbaloc:[iiop|ssliop]:[V.v@]HOST[:PORT][,...]/KEY" as TAO does:
 /// the port is what follows the host's first ':' (digits, or what ACE
 /// reads as an address's port), an empty port is 2809, no key is the
-/// object id asked for. False, with @a why, for what TAO refuses or this
-/// probe cannot follow.
+/// object id asked for. Every address is read, each with its why when TAO
+/// refuses it or the probe cannot follow it. False, with @a why (the
+/// reference's, or its first unreadable address's), when one cannot be
+/// followed.
 bool parse_corbaloc (const std::string &reference, Corbaloc &corbaloc, std::string &why);
 
 }

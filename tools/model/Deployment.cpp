@@ -4,6 +4,8 @@
 
 #include "ace/OS_NS_strings.h"
 
+#include "host/ServerDirectory.h"
+
 namespace tao_args
 {
 
@@ -19,12 +21,37 @@ namespace
     return ACE_OS::strncasecmp (element.c_str (), "-ORB", 4) == 0;
   }
 
+  // A piece's text without the quotes the library put around its element
+  // (a path with a blank): they are no part of a name or a host.
+  std::string text_of (const LibraryResult &r, size_t begin, size_t end)
+  {
+    std::string t = r.command.text.substr (begin, end - begin);
+    t.erase (std::remove (t.begin (), t.end (), '"'), t.end ());
+    return t;
+  }
+
   // Where element @a i of the library's vector came from: the settings
   // entry a piece of it was taken from, orbext's first.
   ElementOrigin origin_of (const LibraryResult &r, const SettingsFile &file, size_t i)
   {
     ElementOrigin o;
     o.file = file.path;
+    std::vector<zolm::Piece> const pieces = r.pieces_of (i);
+    for (auto const &p : pieces)
+      {
+        OriginPart part;
+        part.source = p.source;
+        part.detail = p.detail;
+        part.text = text_of (r, p.begin, p.end);
+        if (p.source == zolm::SETTING)
+          if (const SettingsEntry *e = file.find (static_cast<zolm::Setting_Id> (p.detail)))
+            part.line = static_cast<int> (e->line);
+        o.parts.push_back (part);
+      }
+    // A path the library completes: ZOLM_ROOT, then var/logs/tao.trace.
+    if (!pieces.empty () && pieces.back ().source == zolm::ENVIRONMENT && i < r.spans.size ()
+        && pieces.back ().end < r.spans[i].second)
+      o.tail = text_of (r, pieces.back ().end + 1, r.spans[i].second);
     if (i < r.caller_count)
       {
         o.file = "the server's arguments";
@@ -32,7 +59,7 @@ namespace
         return o;
       }
     int setting = -1; // the Setting_Id of the piece chosen
-    for (auto const &p : r.pieces_of (i))
+    for (auto const &p : pieces)
       {
         if (p.source == zolm::CALLER_ARGUMENT)
           {
@@ -141,11 +168,21 @@ namespace
     for (auto const &a : d.arguments)
       if (a.known && is (a.known->name, "-ORBSvcConf") && is (a.written, "-ORBSvcConf")
           && a.has_value)
-        d.service_files.push_back (ServiceFile{ a.value_index, ServiceConfig::read (a.value) });
+        {
+          // TAO substitutes the value's first $NAME itself, again.
+          std::string const opened =
+            d.environment.substituted (d.environment.substituted (a.value));
+          d.service_files.push_back (
+            ServiceFile{ a.value_index,
+                         ServiceConfig::read (a.value, d.server.opened (opened), &d.environment),
+                         ServiceFile::file });
+        }
       else if (a.known && is (a.known->name, "-ORBSvcConfDirective") && a.has_value)
         d.service_files.push_back (ServiceFile{
-          a.value_index, ServiceConfig::parse (a.value, "-ORBSvcConfDirective "
-                                                          + std::to_string (++directives)) });
+          a.value_index,
+          ServiceConfig::parse (a.value, "-ORBSvcConfDirective " + std::to_string (++directives),
+                                &d.environment),
+          ServiceFile::directive });
     // IIOP is part of the ORB; every other protocol is a service the
     // configuration must load, and naming factories replaces the default.
     for (auto const &s : d.service_files)
@@ -187,31 +224,82 @@ namespace
       }
   }
 
+  // The first -ORBInitRef NameService: the one the ORB resolves (a second
+  // is an error of its own).
+  void read_naming (Deployment &d)
+  {
+    static std::string const name = "NameService=";
+    NamingReference &n = d.naming;
+    for (size_t i : d.init_refs)
+      {
+        OrbArgument const &a = d.arguments[i];
+        if (a.value.compare (0, name.size (), name) != 0)
+          continue;
+        n.given = true;
+        n.argument = i;
+        n.value_index = a.value_index;
+        n.text = a.value.substr (name.size ());
+        parse_corbaloc (n.text, n.corbaloc, n.why);
+        ElementOrigin const o =
+          a.value_index < d.origins.size () ? d.origins[a.value_index] : ElementOrigin ();
+        n.origin.file = o.file;
+        n.origin.line = o.line;
+        n.origin.orbext = o.orbext;
+        n.origin.caller = o.caller;
+        for (auto const &p : o.parts)
+          if (p.source == zolm::SETTING && !o.orbext && !o.caller)
+            {
+              n.origin.settings = true;
+              if (p.detail == zolm::NS_HOSTNAME)
+                n.origin.host_line = p.line;
+              else if (p.detail == zolm::NS_PORT || p.detail == zolm::NS_SSL_PORT)
+                n.origin.port_line = p.line;
+            }
+        if (n.origin.settings)
+          n.origin.line = n.origin.host_line ? n.origin.host_line : n.origin.port_line;
+        return;
+      }
+  }
+
   void read_vector (Deployment &d)
   {
+    for (auto const &element : d.library.vector)
+      d.environment.read_names_in (element);
     read_arguments (d);
     read_services (d);
     read_endpoints_of (d);
+    read_naming (d);
   }
 }
 
 Deployment
-Deployment::read (const LibraryCall &call, const SettingsFile *settings)
+Deployment::read (const LibraryCall &call, const Server &server)
 {
   Deployment d;
   d.call = call;
+  d.server = server;
+  d.environment = ServerEnvironment::read ();
   bool const standard_input = call.cfg_file && std::string (call.cfg_file) == "-";
-  d.settings = settings ? *settings
-                        : SettingsFile::read (standard_input ? std::string ("-")
-                                                             : settings_path (call.cfg_file));
-  // The library loads the bytes read; a file the tool could not read it
-  // does not read either.
-  if (d.settings.readable)
-    {
-      LibraryCall same = call;
-      same.settings_bytes = &d.settings.bytes;
-      d.library = call_library (same);
-    }
+  // -c FILE is the administrator's path, read from here.
+  if (call.cfg_file)
+    d.settings = SettingsFile::read (standard_input ? std::string ("-")
+                                                    : settings_path (call.cfg_file));
+  {
+    // The library opens what the server opens, from the server's directory.
+    In_Directory const there (server.directory);
+    if (!call.cfg_file)
+      d.settings = SettingsFile::read (settings_path (call.cfg_file));
+    // The library loads the bytes read; a file the tool could not read it
+    // does not read either.
+    if (d.settings.readable)
+      {
+        LibraryCall same = call;
+        same.settings_bytes = &d.settings.bytes;
+        same.environment = &d.environment;
+        d.library = call_library (same);
+      }
+  }
+  d.environment.read_names_in (d.settings.bytes);
   for (size_t i = 0; i < d.library.vector.size (); ++i)
     d.origins.push_back (origin_of (d.library, d.settings, i));
   read_vector (d);
@@ -222,6 +310,7 @@ Deployment
 Deployment::of_vector (const std::vector<std::string> &vector)
 {
   Deployment d;
+  d.environment = ServerEnvironment::read ();
   d.library.loaded = d.library.made = true;
   d.library.vector = vector;
   d.library.caller_count = vector.size ();
@@ -230,15 +319,6 @@ Deployment::of_vector (const std::vector<std::string> &vector)
   d.origins.assign (vector.size (), o);
   read_vector (d);
   return d;
-}
-
-std::string
-Deployment::naming_reference () const
-{
-  for (size_t i : init_refs)
-    if (arguments[i].value.compare (0, 12, "NameService=") == 0)
-      return arguments[i].value.substr (12);
-  return std::string ();
 }
 
 std::string

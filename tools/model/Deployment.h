@@ -2,23 +2,36 @@
 // of the tool: the library's vector with the pieces it came from, the
 // settings file's entries, what ORB_init reads in the vector (its options
 // and their values, every service configuration they name, read once, and
-// the protocols those load) and the listen endpoints, taken apart once.
+// the protocols those load), the listen endpoints and the Naming Service
+// reference, taken apart once; the server's directory, its user and the
+// environment it reads.
 #ifndef ZOLM_DEPLOYMENT_H
 #define ZOLM_DEPLOYMENT_H
 
 #include <string>
 #include <vector>
 
-#include "host/ServerUser.h"
 #include "model/Endpoint.h"
+#include "model/ServerEnvironment.h"
 #include "text/Finding.h"
 #include "model/LibraryCall.h"
+#include "model/NamingReference.h"
 #include "model/OrbOptions.h"
+#include "model/Server.h"
 #include "model/ServiceConfig.h"
 #include "model/SettingsFile.h"
 
 namespace tao_args
 {
+
+/// One piece of an element: where that text came from.
+struct OriginPart
+{
+  zolm::Source source = zolm::SETTING;
+  int detail = 0;   ///< as zolm::Piece's: the Setting_Id, the Variable, ...
+  int line = 0;     ///< a setting's: the line of the entry in force; 0: not set
+  std::string text; ///< the piece's text, without the library's quotes
+};
 
 /// Where one element of the vector came from, as a finding names it.
 struct ElementOrigin
@@ -27,6 +40,18 @@ struct ElementOrigin
   int line = 0;            ///< the settings entry's line; 0 when none
   bool orbext = false;     ///< from [ORB] orbext
   bool caller = false;     ///< one of the server's own arguments
+  std::vector<OriginPart> parts; ///< its pieces, in order; none: the library's own text
+  /// The library's text after an environment piece ("/var/logs/tao.trace").
+  std::string tail;
+
+  /// True when a piece of it came from setting @a id.
+  bool from (zolm::Setting_Id id) const
+  {
+    for (auto const &p : parts)
+      if (p.source == zolm::SETTING && p.detail == id)
+        return true;
+    return false;
+  }
 };
 
 /// An element of the vector that ORB_init takes for one of its options.
@@ -49,8 +74,14 @@ struct OrbArgument
 /// -ORBSvcConfDirective (its path "-ORBSvcConfDirective N", from 1).
 struct ServiceFile
 {
-  size_t index = 0; ///< of the -ORBSvcConf in the vector
+  enum Kind
+  {
+    file,     ///< -ORBSvcConf FILE
+    directive ///< -ORBSvcConfDirective TEXT
+  };
+  size_t index = 0; ///< of the value in the vector
   ServiceConfig config;
+  Kind kind = file;
 };
 
 /// One listen endpoint of an -ORBEndpoint or -ORBListenEndpoints value.
@@ -63,11 +94,10 @@ struct VectorEndpoint
 struct Deployment
 {
   LibraryCall call;
+  Server server;           ///< the process the vector is for
+  ServerEnvironment environment; ///< as the server's process has it
   LibraryResult library;
   SettingsFile settings;
-  /// The user the server runs as (ZOLM_SERVER_USER; by default the user
-  /// running the tool): file access and privileged ports are judged as it.
-  Server_User user = Server_User::look_up ("");
   std::vector<ElementOrigin> origins;     ///< one an element of library.vector
   std::vector<OrbArgument> arguments;     ///< every element beginning with -ORB, in order
   std::vector<ServiceFile> service_files; ///< in the order the ORB reads them
@@ -82,19 +112,18 @@ struct Deployment
   SsliopOptions ssl;            ///< the SSLIOP factory's options (the last directive's)
   bool protected_calls = false; ///< SSLIOP without -SSLNoProtection: calls must be protected
 
-  /// Reads the deployment of @a call: reads the settings file once ("-":
-  /// standard input), has the library load those bytes in process, and
-  /// reads every service configuration once. @a settings, when given, is
-  /// the settings file read already (before the tool entered the server's
-  /// directory).
-  static Deployment read (const LibraryCall &call, const SettingsFile *settings = 0);
+  NamingReference naming; ///< the first -ORBInitRef NameService=...
+
+  /// Reads the deployment of @a call for @a server: reads the settings
+  /// file once ("-": standard input; a relative -c from here, the default
+  /// path from the server's directory), has the library load those bytes in
+  /// process, working in the server's directory as the server does, and
+  /// reads every service configuration once.
+  static Deployment read (const LibraryCall &call, const Server &server = Server ());
 
   /// Reads the deployment of an argument vector alone, as a server would
   /// hand it to ORB_init: no settings file, every element its own.
   static Deployment of_vector (const std::vector<std::string> &vector);
-
-  /// The value of the first -ORBInitRef NameService=..., or empty.
-  std::string naming_reference () const;
 
   /// Where the vector names @a file, for a finding placed at the file
   /// itself: " (named in [ORB] orbext, tao.cfg:7)", " (named in the

@@ -123,7 +123,9 @@ call_library (const LibraryCall &call)
   zolm::Settings_View const view = settings.view ();
   if (call.ssl_port && !call.svc_conf.empty () && *view.value[zolm::NS_SSL] == zolm::switch_on)
     {
-      std::string const path = ZolmCommonUtils::Zolmgetenv (zolm::variable_names[zolm::CONFIG_PATH])
+      const char *const config = zolm::variable_names[zolm::CONFIG_PATH];
+      std::string const path = (call.environment ? call.environment->value (config)
+                                                 : ZolmCommonUtils::Zolmgetenv (config))
                                + zolm::path_separator + call.svc_conf;
       int error = 0;
       File_Kind const kind = file_kind (path, error);

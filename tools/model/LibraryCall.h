@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/ServerEnvironment.h"
 #include "OptionLine.h"
 
 namespace tao_args
@@ -25,6 +26,8 @@ struct LibraryCall
   std::optional<int> ssl_port;      // --ssl-port: the secure entry
   std::string svc_conf;             // -s
   std::vector<std::string> args;    // the server's own arguments
+  /// The environment the model read; null: this process's, read here.
+  const ServerEnvironment *environment = 0;
 };
 
 /// What the library gives for the call.
@@ -51,13 +54,6 @@ struct LibraryResult
 /// process. With ZOLM_TAO_DEBUG_QELD=1 the echo goes to standard error:
 /// standard output is the tool's.
 LibraryResult call_library (const LibraryCall &call);
-
-/// How the server calls the library, for the checks and the explanation.
-struct CallShape
-{
-  bool secure = false;      // the four-argument entry (--ssl-port)
-  std::string svc_conf;     // the service configuration name, or empty
-};
 
 }
 

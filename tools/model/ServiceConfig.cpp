@@ -13,7 +13,6 @@
 #include "ace/OS_NS_sys_stat.h"
 
 #include "text/PrintableText.h"
-#include "ZolmCommonUtils.h"
 
 
 namespace tao_args
@@ -227,28 +226,13 @@ namespace
       }
   }
 
-  // The element as ACE 6's ACE_ARGV gives it: one that starts with '$' is
-  // replaced by the variable it names when that is set.
-  std::string substituted (const char *element)
-  {
-    // Read as the library reads the environment (UTF-8 on Windows); an
-    // empty value counts as unset.
-    if (element[0] == '$')
-      {
-        std::string const value = ZolmCommonUtils::Zolmgetenv (element + 1);
-        if (!value.empty ())
-          return value;
-      }
-    return element;
-  }
-
   // ACE's grammar (Svc_Conf.y). A syntax error drops the directive and the
   // reader goes on at the next directive keyword, as yacc's error rule does.
   class Parser
   {
   public:
-    Parser (const std::string &text, ServiceConfig &config)
-      : lexer_ (text, config.problems), config_ (config)
+    Parser (const std::string &text, ServiceConfig &config, const ServerEnvironment &environment)
+      : lexer_ (text, config.problems), config_ (config), environment_ (environment)
     {
       advance ();
     }
@@ -346,11 +330,11 @@ namespace
     {
       if (token_.kind != STRING)
         return;
-      // The configurator splits without substitution and ACE 6's splitter
-      // substitutes an element that is all one $NAME.
+      // The configurator splits without substitution, then each element's
+      // first $NAME is substituted ("PEM:$DIR/cert.pem" too).
       ACE_ARGV split (ACE_TEXT_CHAR_TO_TCHAR (token_.text.c_str ()), false);
       for (int i = 0; i < split.argc (); ++i)
-        d.parameters.push_back (substituted (split.argv ()[i]));
+        d.parameters.push_back (environment_.substituted (split.argv ()[i]));
       advance ();
     }
 
@@ -463,6 +447,7 @@ namespace
 
     Lexer lexer_;
     ServiceConfig &config_;
+    const ServerEnvironment &environment_;
     Token token_;
   };
 
@@ -495,11 +480,11 @@ ssliop_option_names ()
 }
 
 ServiceConfig
-ServiceConfig::read (const std::string &path)
+ServiceConfig::read (const std::string &path, const std::string &opened, ServerEnvironment *environment)
 {
   ServiceConfig config;
   config.path = path;
-  File_Read const in = read_input (path, text_file_limit);
+  File_Read const in = read_input (opened.empty () ? path : opened, text_file_limit);
   config.kind = in.kind;
   config.too_large = in.too_large;
   if (!in.ok)
@@ -510,19 +495,25 @@ ServiceConfig::read (const std::string &path)
   config.text = in.bytes;
   std::string const &text = config.text;
   config.readable = true;
-  Parser (text, config).run ();
+  ServerEnvironment own = ServerEnvironment::read ();
+  ServerEnvironment &e = environment ? *environment : own;
+  e.read_names_in (text);
+  Parser (text, config, e).run ();
   for (auto &f : config.problems)
     f.file = path;
   return config;
 }
 
 ServiceConfig
-ServiceConfig::parse (const std::string &text, const std::string &name)
+ServiceConfig::parse (const std::string &text, const std::string &name, ServerEnvironment *environment)
 {
   ServiceConfig config;
   config.path = name;
   config.readable = true;
-  Parser (text, config).run ();
+  ServerEnvironment own = ServerEnvironment::read ();
+  ServerEnvironment &e = environment ? *environment : own;
+  e.read_names_in (text);
+  Parser (text, config, e).run ();
   for (auto &f : config.problems)
     f.file = name;
   return config;

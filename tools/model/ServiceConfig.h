@@ -10,6 +10,7 @@
 
 #include "text/Finding.h"
 #include "host/InputFile.h"
+#include "model/ServerEnvironment.h"
 
 namespace tao_args
 {
@@ -74,12 +75,17 @@ struct ServiceConfig
   std::vector<ServiceDirective> directives;
   std::vector<Finding> problems; ///< lines the service configurator rejects or misreads
 
-  /// Reads @a path; never fails: what went wrong is in readable and problems.
-  static ServiceConfig read (const std::string &path);
+  /// Reads @a path, opened at @a opened when that is given (the path in
+  /// the server's directory); never fails: what went wrong is in readable
+  /// and problems. The '$' names of its parameters are read into
+  /// @a environment (null: from this process, for this file alone).
+  static ServiceConfig read (const std::string &path, const std::string &opened = std::string (),
+                             ServerEnvironment *environment = 0);
 
   /// Reads the directives of @a text, as -ORBSvcConfDirective gives one,
   /// named @a name in its findings.
-  static ServiceConfig parse (const std::string &text, const std::string &name);
+  static ServiceConfig parse (const std::string &text, const std::string &name,
+                              ServerEnvironment *environment = 0);
 
   /// The -ORBProtocolFactory names of the Resource_Factory directives, in order.
   std::vector<std::string> protocol_factories () const;

@@ -290,19 +290,26 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
 }
 
 std::vector<Finding>
-probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
-                 const ACE_Time_Value &timeout, long replacing)
+probe_endpoints (const Deployment &d, const Verdicts &verdicts, const ACE_Time_Value &timeout,
+                 long replacing)
 {
   HeldEndpoints hold;
   std::vector<Finding> found;
   for (size_t i = 0; i < d.endpoints.size (); ++i)
     {
-      Endpoint const &e = d.endpoints[i].endpoint;
+      VectorEndpoint const &v = d.endpoints[i];
+      Endpoint const &e = v.endpoint;
       // Rejected by the static rules, or a protocol not judged here.
-      if ((i < failed.size () && failed[i]) || e.protocol != "iiop" || !e.why.empty ())
+      if (verdicts.failed (Fact::endpoint, i) || e.protocol != "iiop" || !e.why.empty ())
         continue;
+      ElementOrigin const o = v.index < d.origins.size () ? d.origins[v.index] : ElementOrigin ();
       for (auto const &a : e.addresses)
-        found.push_back (probe_one (e, a, timeout, replacing, hold));
+        {
+          Finding f = probe_one (e, a, timeout, replacing, hold);
+          f.file = o.file;
+          f.line = o.line;
+          found.push_back (f);
+        }
     }
   return found;
 }

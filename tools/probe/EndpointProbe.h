@@ -11,12 +11,15 @@
 #include "ace/Time_Value.h"
 
 #include "model/Deployment.h"
+#include "model/Verdicts.h"
 
 namespace tao_args
 {
 
-/// Probes the endpoints of @a d in order, as its ORB opens them, but for
-/// those @a failed marks (the static rules' to report) and protocols the
+/// Probes the endpoints of @a d in order, as its ORB opens them, each
+/// finding at the setting (ListenIpAddrs, orbext) or element the endpoint
+/// came from, but for those @a verdicts has failed (the static rules' to
+/// report) and protocols the
 /// probe does not judge: whether each address is one of this host's (a
 /// name is looked up, waiting at most @a timeout) and whether a port of it
 /// (of its span, with portspan) other than 0 can be bound while the
@@ -24,7 +27,7 @@ namespace tao_args
 /// closed again before this returns. A port another process holds is
 /// named with that process where it can be seen; one that only process
 /// @a replacing (0: none) holds counts as free, with a note.
-std::vector<Finding> probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
+std::vector<Finding> probe_endpoints (const Deployment &d, const Verdicts &verdicts,
                                       const ACE_Time_Value &timeout, long replacing);
 
 }

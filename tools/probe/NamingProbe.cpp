@@ -87,20 +87,28 @@ namespace
     {
     }
 
-    Finding run (const std::string &reference)
+    Finding run (const Verdicts &verdicts)
     {
-      Corbaloc loc;
-      std::string why;
-      if (!parse_corbaloc (reference, loc, why))
+      NamingReference const &n = orb_.naming;
+      found_.file = n.origin.file;
+      found_.line = n.origin.line;
+      Corbaloc const &loc = n.corbaloc;
+      if (loc.addresses.empty () || !n.why.empty ())
         {
-          found_.subject = "NameService " + reference;
-          return finish (Code::bad_reference, "cannot be probed: " + why);
+          found_.subject = "NameService " + n.text;
+          return finish (Code::bad_reference, "cannot be probed: " + n.why);
         }
       CorbalocAddress const &first = loc.addresses.front ();
       found_.subject = "NameService at " + with_port (first.host, first.port);
       if (first.default_port)
         found_.subject += " (no port given: the corbaloc default)";
       found_.port = first.port;
+      // A fully secure ORB calls over TLS with the factory's credentials.
+      if (orb_.protected_calls && verdicts.left (Fact::credentials))
+        return finish (Code::not_judged,
+                       "not probed: the ORB calls it over TLS with the SSLIOP factory's "
+                       "certificate and key, which are not judged from here",
+                       "give -C DIR, the server's working directory");
       std::vector<Target> targets;
       for (auto const &a : loc.addresses)
         {
@@ -109,24 +117,9 @@ namespace
           t.port = a.port;
           t.key = loc.key;
           t.minor = a.minor;
-          if (a.protocol == "ssliop")
-            {
-              if (!orb_.ssliop)
-                return finish (Code::no_ssliop,
-                               "an ssliop reference, but the service configuration loads no "
-                               "SSLIOP_Factory: ORB_init fails (BAD_PARAM)",
-                               "load SSLIOP in the file -ORBSvcConf names, or use an iiop "
-                               "reference");
-              // Without protection required the ORB speaks plain IIOP
-              // even to an ssliop address.
-              t.tls = orb_.protected_calls;
-            }
-          else if (orb_.protected_calls)
-            return finish (Code::policy,
-                           "an iiop reference, but the SSLIOP factory requires protected calls "
-                           "(no -SSLNoProtection): every call on it fails (INV_POLICY)",
-                           "give the secure entry a fully secure service configuration, so "
-                           "that the reference is ssliop, or add -SSLNoProtection");
+          // Without protection required the ORB speaks plain IIOP even to
+          // an ssliop address.
+          t.tls = a.protocol == "ssliop" && orb_.protected_calls;
           targets.push_back (t);
         }
       return follow (targets, std::string ());
@@ -138,6 +131,9 @@ namespace
       found_.code = result;
       found_.message = text;
       found_.fix = fix;
+      // A name that does not resolve is the host setting's; the rest is
+      // where the port led.
+      found_.line = orb_.naming.origin.line_of (result == Code::unresolved && forwards_ == 0);
       return found_;
     }
 
@@ -287,6 +283,15 @@ namespace
       return t;
     }
 
+    // The factory's options with its files as the server opens them.
+    SsliopOptions credentials () const
+    {
+      SsliopOptions o = orb_.ssl;
+      for (std::string *path : { &o.certificate, &o.key, &o.ca_file, &o.ca_path, &o.dh_params })
+        *path = orb_.server.opened (*path);
+      return o;
+    }
+
     std::string named (const Target &t, const std::string &address) const
     {
       if (address.empty () || address == t.host)
@@ -317,7 +322,7 @@ namespace
           hop.address = numeric (address);
           if (t.tls)
             {
-              TlsReach reach = reach_tls (orb_.ssl, address, deadline);
+              TlsReach reach = reach_tls (credentials (), address, deadline);
               if (!reach.judged)
                 {
                   hop.outcome = Hop::CANNOT_JUDGE;
@@ -482,9 +487,9 @@ namespace
 
 
 Finding
-probe_naming_service (const std::string &reference, const Deployment &orb,
+probe_naming_service (const Deployment &orb, const Verdicts &verdicts,
                       const ACE_Time_Value &timeout)
 {
-  return Prober (orb, timeout).run (reference);
+  return Prober (orb, timeout).run (verdicts);
 }
 }

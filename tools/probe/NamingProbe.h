@@ -12,18 +12,22 @@
 
 #include "model/Corbaloc.h"
 #include "model/Deployment.h"
+#include "model/Verdicts.h"
 #include "text/Finding.h"
 
 namespace tao_args
 {
 
-/// Follows the Naming Service reference @a reference as the ORB that
-/// @a orb describes will: over plain TCP or TLS as its protocols and the
-/// reference's own security component say, to each server a forward names,
-/// each connection bounded by @a timeout. ok only when the object the
-/// server will call answers that it is there.
-Finding probe_naming_service (const std::string &reference, const Deployment &orb,
-                                   const ACE_Time_Value &timeout);
+/// Follows the Naming Service reference of @a orb as its ORB will: over
+/// plain TCP or TLS as its protocols and the reference's own security
+/// component say, to each server a forward names, each connection bounded
+/// by @a timeout. ok only when the object the server will call answers
+/// that it is there. The finding is placed at the settings (or the
+/// element) the reference came from, and names what was probed first.
+/// Over TLS with credentials @a verdicts left unjudged, nothing is
+/// probed: a warning says why.
+Finding probe_naming_service (const Deployment &orb, const Verdicts &verdicts,
+                              const ACE_Time_Value &timeout);
 
 }
 

@@ -9,6 +9,7 @@
 #include "ace/Time_Value.h"
 
 #include "model/Deployment.h"
+#include "model/Verdicts.h"
 #include "text/Finding.h"
 
 namespace tao_args
@@ -19,13 +20,13 @@ const ACE_Time_Value default_probe_timeout (2);
 
 /// The network's findings of @a d: its Naming Service, followed as its ORB
 /// follows it, and every listen endpoint, bound as its ORB binds them, in
-/// the vector's order, each connection within @a timeout. Endpoints that
-/// @a failed marks (the static rules' to report) are not probed, and what
-/// @a judged says of the reference already is not said again. Nothing is
-/// printed; every socket is closed again before this returns. The ports
-/// only process @a replacing holds (0: none) count as free.
-std::vector<Finding> probe_deployment (const Deployment &d, const std::vector<bool> &failed,
-                                       const std::vector<Finding> &judged,
+/// the vector's order, each connection within @a timeout. A fact the
+/// static rules failed (@a verdicts) is theirs to report: it is not probed
+/// and not told again. Each finding sits at the settings that name what
+/// was probed. Nothing is printed; every socket is closed again before
+/// this returns. The ports only process @a replacing holds (0: none) count
+/// as free.
+std::vector<Finding> probe_deployment (const Deployment &d, const Verdicts &verdicts,
                                        const ACE_Time_Value &timeout, long replacing = 0);
 
 }
