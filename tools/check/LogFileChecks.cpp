@@ -100,8 +100,13 @@ check_log_files (const Deployment &d, const Verdicts &verdicts)
           if (verdicts.failed (Fact::variable, zolm::ROOT))
             continue;
           // The library's: ZOLM_ROOT, then var/logs/tao.trace.
-          for (auto const &f : check_log_file (log, d.server, "ZOLM_ROOT"))
-            found.push_back (f);
+          // Its path is made of ZOLM_ROOT: the variable is its subject.
+          for (auto f : check_log_file (log, d.server, "ZOLM_ROOT"))
+            {
+              f.subject = "ZOLM_ROOT";
+              f.file.clear ();
+              found.push_back (f);
+            }
           continue;
         }
       for (auto const &f : check_log_file (log, d.server, ""))
