@@ -78,6 +78,23 @@ namespace
     { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
       {}, { "error:unknown-key" } },
+    { "one_address_twice_in_an_endpoint",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23234,127.0.0.1:23234"), {},
+      { "error:duplicate-endpoint" } },
+    { "one_address_twice_across_the_parts_of_a_value",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23235;iiop://127.0.0.1:23235"), {},
+      { "error:duplicate-endpoint" } },
+    // The span's first port is held, its second is free: the ORB takes it.
+    { "port_span_after_an_endpoint_on_its_first_port",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23236;iiop://127.0.0.1:23236/portspan=2"),
+      {}, {} },
+    // The span took the port the next endpoint names.
+    { "endpoint_on_the_port_a_span_took_before_it",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23238/portspan=2;iiop://127.0.0.1:23238"),
+      {}, { "error:duplicate-endpoint" } },
+    { "port_span_whose_ports_are_all_held",
+      with (listening, "orbext=-ORBEndpoint iiop://127.0.0.1:23240;iiop://127.0.0.1:23240/portspan=2"),
+      { "-p", "23241" }, { "error:duplicate-endpoint" } },
     { "port_span_with_its_first_port_taken",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23000/portspan=3"), {}, {} },
     // The ORB reads the reference's host up to the first ':'.

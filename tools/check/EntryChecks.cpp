@@ -33,9 +33,6 @@ namespace
     return text.find_first_of (" \t\v\f") != std::string::npos;
   }
 
-  // Names of one ListenIpAddrs looked up for its repeated addresses.
-  const size_t most_names_looked_up = 16;
-
   // What administrators put between addresses instead of ','.
   const char other_separators[] = ";|";
 
@@ -251,7 +248,6 @@ namespace
       std::list<std::string> list;
       ZolmCommonUtils::split (e.value, ",", list);
       std::string const host = ZolmCommonUtils::hostname ();
-      std::vector<std::string> listed;
       for (auto const &a : list)
         {
           std::string const entry = key + " entry " + quoted (a);
@@ -282,7 +278,6 @@ namespace
                    written, "write the address alone (the port is given with -p)");
               continue;
             }
-          listed.push_back (a);
           // "[::1]": the brackets the endpoint needs around an IPv6 address.
           std::string const bare =
             a.size () > 2 && a.front () == '[' && a.back () == ']' ? a.substr (1, a.size () - 2) : a;
@@ -306,43 +301,6 @@ namespace
                        "fails when its POA opens the endpoint",
                    "use one of: " + mine);
             }
-        }
-      twice (e, key, listed);
-    }
-
-    // Two entries for one address: the ORB opens the first endpoint and
-    // fails on the second, the address being in use. A name counts as the
-    // address it resolves to first, the one the ORB binds.
-    void twice (const SettingsEntry &e, const std::string &key,
-                const std::vector<std::string> &listed)
-    {
-      size_t const names = static_cast<size_t> (
-        std::count_if (listed.begin (), listed.end (),
-                       [] (const std::string &a) { return !is_numeric_address (a); }));
-      std::map<std::string, std::string> seen; // address bound, entry that binds it
-      for (auto const &a : listed)
-        {
-          bool const name = !is_numeric_address (a);
-          // A hostile list's names are not looked up one by one.
-          if (name && (offline_ || names > most_names_looked_up))
-            continue;
-          Lookup const l = look_up (a, 0, ACE_Time_Value (1));
-          if (l.result != LookupResult::FOUND)
-            continue;
-          std::string const bound = numeric (l.addresses.front ());
-          auto const first = seen.emplace (bound, a);
-          if (first.second)
-            continue;
-          std::string const &before = first.first->second;
-          std::string const as =
-            before == a ? std::string ()
-                        : " (as " + quoted (before) + " and " + quoted (a) + ")";
-          add (e.line, true, "duplicate-endpoint",
-               key + " lists " + bound + " twice" + as
-                 + ": the ORB opens the first endpoint and fails on the second, the "
-                   "address being in use",
-               "list each address once");
-          return;
         }
     }
 

@@ -24,6 +24,8 @@ namespace tao_args
 
 namespace
 {
+  const size_t most_names_looked_up = 16;
+
   bool is (const std::string &text, const char *name)
   {
     return ACE_OS::strcasecmp (text.c_str (), name) == 0;
@@ -464,38 +466,108 @@ namespace
                            + " or above, or run the check as the server's user");
     }
 
-    // A port two endpoints of the vector hold on overlapping addresses:
-    // the ORB opens the first and fails on the second.
+    // The ports the endpoints hold, taken in the ORB's order: each address
+    // of each endpoint takes its port, or with a span the first port of it
+    // no endpoint before holds, and its SSL port. An address whose ports
+    // are all held fails (BAD_PARAM minor 62, address in use). The one rule
+    // of ports held twice, for --check and --probe alike.
     void duplicates (size_t i)
     {
       Endpoint const &e = d_.endpoints[i].endpoint;
       for (auto const &a : e.addresses)
-        for (unsigned port : { a.port, e.ssl_port.value_or (0) })
-          {
-            if (port == 0)
-              continue;
-            std::string const host = bound (a.host);
-            for (auto const &h : held_)
-              if (h.port == port && (h.host == host || h.host.empty () || host.empty ()))
-                return fail (i, "duplicate-endpoint",
-                             "listens on " + (a.host.empty () ? "every address" : a.host)
-                               + " port " + std::to_string (port) + ", as " + quoted (h.text)
-                               + " does before it: the ORB opens both and fails on the second "
-                                 "(BAD_PARAM minor 62, address in use)",
-                             "give each endpoint its own address or port");
-          }
-      for (auto const &a : e.addresses)
-        for (unsigned port : { a.port, e.ssl_port.value_or (0) })
-          if (port != 0)
-            held_.push_back (Held{ bound (a.host), port, e.text });
+        {
+          std::string const host = bound (a.host);
+          if (a.port != 0)
+            {
+              std::vector<unsigned> const span = e.ports (a);
+              const Held *first = 0;
+              unsigned free_port = 0;
+              for (unsigned port : span)
+                {
+                  const Held *h = holder (host, port);
+                  if (!h)
+                    {
+                      free_port = port;
+                      break;
+                    }
+                  if (!first)
+                    first = h;
+                }
+              if (free_port == 0)
+                return held_twice (i, a, span, *first);
+              held_.push_back (Held{ host, free_port, e.text, a.host, i });
+            }
+          if (e.ssl_port && *e.ssl_port != 0)
+            {
+              unsigned const ssl = *e.ssl_port;
+              if (const Held *h = holder (host, ssl))
+                return held_twice (i, a, { ssl }, *h);
+              held_.push_back (Held{ host, ssl, e.text, a.host, i });
+            }
+        }
     }
 
     struct Held
     {
-      std::string host;
+      std::string host; // bound: numeric, or a name not looked up; empty: every address
       unsigned port;
-      std::string text;
+      std::string text; // the endpoint
+      std::string written; // its host as written
+      size_t endpoint;
     };
+
+    // The endpoint holding @a port where @a host overlaps it, or null.
+    const Held *holder (const std::string &host, unsigned port) const
+    {
+      for (auto const &h : held_)
+        if (h.port == port && (h.host == host || h.host.empty () || host.empty ()))
+          return &h;
+      return 0;
+    }
+
+    void held_twice (size_t i, const EndpointAddress &a, const std::vector<unsigned> &span,
+                     const Held &h)
+    {
+      std::string const where = a.host.empty () ? "every address" : a.host;
+      ElementOrigin const &mine = d_.origins[d_.endpoints[i].index];
+      ElementOrigin const &theirs = d_.origins[d_.endpoints[h.endpoint].index];
+      // Two addresses of one ListenIpAddrs: said of the setting.
+      if (h.endpoint != i && mine.line != 0 && mine.line == theirs.line && !mine.orbext
+          && !mine.caller && !theirs.orbext && !theirs.caller)
+        {
+          std::string const bound = h.host.empty () ? std::string ("every address") : h.host;
+          std::string const as = h.written == a.host ? std::string ()
+                                                     : " (as " + quoted (h.written) + " and "
+                                                         + quoted (a.host) + ")";
+          failed_[i] = true;
+          add (d_.endpoints[i].index, Severity::error, "duplicate-endpoint",
+               "ListenIpAddrs lists " + printable (bound) + " twice" + as
+                 + ": the ORB opens the first endpoint and fails on the second, the address "
+                   "being in use",
+               "list each address once");
+          return;
+        }
+      std::string const in = printable (where);
+      if (span.size () > 1)
+        return fail (i, "duplicate-endpoint",
+                     "listens on " + in + " ports " + std::to_string (span.front ()) + " to "
+                       + std::to_string (span.back ()) + " (its span), each held by an endpoint "
+                       "before it (the first by " + quoted (h.text) + "): the ORB takes the "
+                       "first free port of the span and finds none (BAD_PARAM minor 62, address "
+                       "in use)",
+                     "start the span at a port the other endpoints leave free, or widen it");
+      std::string const port = " port " + std::to_string (span.front ());
+      if (h.endpoint == i)
+        return fail (i, "duplicate-endpoint",
+                     "names " + in + port + " twice: the ORB opens the first and fails on the "
+                       "second (BAD_PARAM minor 62, address in use)",
+                     "list each address once");
+      fail (i, "duplicate-endpoint",
+            "listens on " + in + port + ", as " + quoted (h.text)
+              + " does before it: the ORB opens both and fails on the second (BAD_PARAM minor "
+                "62, address in use)",
+            "give each endpoint its own address or port");
+    }
 
     // The address the ORB binds for @a host: a name's first address, looked
     // up once (not offline); the text itself otherwise.
@@ -506,6 +578,9 @@ namespace
       auto const known = looked_up_.find (host);
       if (known != looked_up_.end ())
         return known->second;
+      // A hostile list's names are not looked up one by one.
+      if (looked_up_.size () >= most_names_looked_up)
+        return host;
       Lookup const l = look_up (host, 0, ACE_Time_Value (1));
       std::string const address =
         l.result == LookupResult::FOUND ? numeric (l.addresses.front ()) : host;

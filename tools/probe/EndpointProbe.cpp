@@ -39,14 +39,7 @@ namespace
 /// its acceptors, so that a later endpoint meets them.
 struct HeldEndpoints
 {
-  struct Held
-  {
-    std::string address; // numeric; empty: every address
-    unsigned port;
-    std::string subject;
-  };
   std::vector<std::unique_ptr<ACE_SOCK_Acceptor> > sockets;
-  std::vector<Held> held;
 
   ~HeldEndpoints ()
   {
@@ -54,18 +47,9 @@ struct HeldEndpoints
       s->close ();
   }
 
-  // The endpoint already holding @a port where @a address overlaps it.
-  const Held *holder (const std::string &address, unsigned port) const
-  {
-    for (auto const &h : held)
-      if (h.port == port && (h.address == address || h.address.empty () || address.empty ()))
-        return &h;
-    return 0;
-  }
-
   // Binds and listens on @a port of @a address (numeric; empty: every
   // address) and keeps the socket; 0 or the errno of the failure.
-  int bind (const std::string &address, unsigned port, const std::string &subject)
+  int bind (const std::string &address, unsigned port)
   {
     auto acceptor = std::make_unique<ACE_SOCK_Acceptor> ();
     ACE_INET_Addr where;
@@ -75,7 +59,7 @@ struct HeldEndpoints
         // Both families when the system has IPv6, as the ORB listens.
         made = where.set (static_cast<u_short> (port), "::", 1, AF_INET6);
         if (made == 0 && acceptor->open (where, reuse_addr, AF_INET6) == 0)
-          return keep (std::move (acceptor), address, port, subject);
+          return keep (std::move (acceptor));
         int const error = errno;
         if (made == 0 && error != EAFNOSUPPORT)
           return error;
@@ -88,15 +72,13 @@ struct HeldEndpoints
       return EADDRNOTAVAIL;
     if (acceptor->open (where, reuse_addr, where.get_type ()) != 0)
       return errno;
-    return keep (std::move (acceptor), address, port, subject);
+    return keep (std::move (acceptor));
   }
 
 private:
-  int keep (std::unique_ptr<ACE_SOCK_Acceptor> acceptor, const std::string &address,
-            unsigned port, const std::string &subject)
+  int keep (std::unique_ptr<ACE_SOCK_Acceptor> acceptor)
   {
     sockets.push_back (std::move (acceptor));
-    held.push_back (Held{ address, port, subject });
     return 0;
   }
 };
@@ -163,7 +145,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
   else
     for (unsigned port : span)
       {
-        error = hold.bind (f.address, port, f.file);
+        error = hold.bind (f.address, port);
         if (error == 0)
           {
             bound_port = port;
@@ -178,19 +160,12 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
       std::string const which =
         span.size () == 1 ? at (f.address, port)
                           : at (f.address, address.port) + " to " + std::to_string (span.back ());
+      // The static rules have judged the ports the vector holds twice.
       if (error == EADDRINUSE)
-        {
-          if (auto const *mine = hold.holder (f.address, port))
-            return finish (false, "duplicate",
-                           which + " is taken by the " + mine->subject
-                             + " of this vector: the ORB opens both and fails (BAD_PARAM "
-                               "minor 62, address in use)",
-                           "give each endpoint its own address or port");
-          return finish (false, "in-use",
-                         which + (span.size () == 1 ? " is" : " are all")
-                           + " in use by another process",
-                         "stop it, or choose another port");
-        }
+        return finish (false, "in-use",
+                       which + (span.size () == 1 ? " is" : " are all")
+                         + " in use by another process",
+                       "stop it, or choose another port");
       if (error == EACCES)
         return finish (false, "not-permitted", which + " needs privileges to be bound",
                        "choose a port of " + std::to_string (first_unprivileged_port ())
@@ -210,7 +185,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
     bound += " (the first free one of the span from " + std::to_string (address.port) + ")";
   if (e.ssl_port && *e.ssl_port != 0)
     {
-      int const ssl_error = hold.bind (f.address, *e.ssl_port, f.file + " (SSL)");
+      int const ssl_error = hold.bind (f.address, *e.ssl_port);
       if (ssl_error == EADDRINUSE)
         return finish (false, "in-use",
                        at (f.address, *e.ssl_port) + ", the SSL port, is in use by another process",
