@@ -49,6 +49,18 @@ namespace
     { "mistyped_listen_option",
       with (listening, "orbext=-ORBListenEndpoint iiop://127.0.0.1:23206"), { "-p", "23205" },
       { "error:unknown-option" } },
+    // A "\n" copied from a script: the service configurator matches its
+    // options as whole words, and ORB_init fails on the rest.
+    { "svc_conf_with_a_backslash_n_pasted_onto_it",
+      with (listening, "orbext=-ORBSvcConf\\n {dir}/svc.conf"), { "-p", "23242" },
+      { "error:unknown-option" } },
+    { "svc_conf_with_a_letter_joined", with (listening, "orbext=-ORBSvcConfX {dir}/svc.conf"),
+      { "-p", "23243" }, { "error:unknown-option" } },
+    { "svc_conf_with_its_file_joined", with (listening, "orbext=-ORBSvcConf{dir}/svc.conf"),
+      { "-p", "23244" }, { "error:unknown-option" } },
+    // The ORB's own options, and -ORBDebugLevel, take a joined value.
+    { "debug_level_with_its_value_joined", with (listening, "orbext=-ORBDebugLevel0"),
+      { "-p", "23245" }, {} },
     { "svc_conf_in_orbext_missing", with (listening, "orbext=-ORBSvcConf /nonexistent/x.conf"),
       { "-p", "23207" }, { "error:missing-file" } },
     { "orbext_endpoint_equal_to_the_settings",

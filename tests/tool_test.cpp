@@ -683,6 +683,12 @@ namespace
       { { "ENDPOINT", "iiop://127.0.0.1:0" } }, {}, "{file}", 2, "warning",
       "\"$ENDPOINT\": ACE's splitter replaces it with the server's environment variable "
       "ENDPOINT when the vector is built (here: \"iiop://127.0.0.1:0\")" },
+    { "svc_conf_with_a_backslash_n_pasted_onto_it",
+      with_port ("[ORB]\norbext=-ORBSvcConf\\n svc.conf\n"), {}, {}, "{file}", 2, "error",
+      "\"-ORBSvcConf\\n\" is -ORBSvcConf with \"\\n\" joined to it: the service configurator "
+      "takes -ORBSvcConf only as a word of its own, and ORB_init fails (BAD_PARAM minor 11, "
+      "unknown \"-ORB\" option); did you mean -ORBSvcConf? write it alone, its value as the "
+      "next word" },
     { "orbext_second_naming_reference",
       "[ORB]\norbext=-ORBInitRef NameService=corbaloc:iiop:h:1/NameService\n", {}, {}, "{file}", 2,
       "error", "-ORBInitRef \"NameService\" is given twice" },
