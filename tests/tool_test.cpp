@@ -613,6 +613,11 @@ namespace
   /// about another mistake: a missing port is a finding of its own.
   std::string with_port (const std::string &settings)
   {
+    // Under the file's own [NameService] when it ends with it: a second
+    // header is a finding too.
+    size_t const last = settings.rfind ('[');
+    if (last != std::string::npos && settings.compare (last, 14, "[NameService]\n") == 0)
+      return settings + "port=900\n";
     return settings + "[NameService]\nport=900\n";
   }
   const std::string four_thousand_entries = [] {
@@ -665,6 +670,14 @@ namespace
     { "switch_on", with_port ("[ORB]\nUseIp=on\n"), {}, {}, "{file}", 2, "warning", "is off" },
     { "switch_true", with_port ("[ORB]\nUseIp=true\n"), {}, {}, "{file}", 2, "warning", "is off" },
     { "switch_one", with_port ("[ORB]\nUseIp=1\n"), {}, {}, "{file}", 2, "warning", "is off" },
+    // The importer keeps the later value without a word.
+    { "key_written_twice", "[NameService]\nport=900\nhostname=ns\nport=901\n", {}, {}, "{file}",
+      4, "warning",
+      "port of [NameService] is written again (first at line 2, = \"900\"): this value "
+      "\"901\" wins and line 2 has no effect; remove one of them" },
+    { "section_opened_twice", "[NameService]\nport=900\n[ORB]\nUseIp=enable\n[NameService]\n"
+                              "hostname=ns\n", {}, {}, "{file}", 5, "warning",
+      "section [NameService] is opened again (first at line 1): the importer merges the two" },
     { "inline_comment", with_port ("[ORB]\norbext=-ORBNodelay 1 ; fast\n"), {}, {},
       "{file}", 2, "warning", "comments too" },
     { "port_not_a_number", "[NameService]\nport=90o\n", {}, {}, "{file}", 2, "error",
@@ -998,8 +1011,8 @@ namespace
       "2 errors, 3 warnings" },
     { "two_spellings_of_one_section",
       with_port (std::string (switch_capitalised) + miscased_section),
-      { { 2, "warning" }, { 3, "warning" } }, "0 errors, 2 warnings" },
-    { "warnings_only", with_port (std::string (miscased_key) + switch_capitalised),
+      { { 2, "warning" }, { 3, "warning" }, { 4, "warning" } }, "0 errors, 3 warnings" },
+    { "warnings_only", with_port (std::string (switch_capitalised) + miscased_key),
       { { 2, "warning" }, { 4, "warning" } }, "0 errors, 2 warnings" },
   };
 }

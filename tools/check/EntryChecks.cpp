@@ -6,6 +6,7 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <set>
 
 #include "text/AddressText.h"
 #include "host/HostLookup.h"
@@ -63,6 +64,7 @@ namespace
       for (auto const &e : file_.entries)
         entry (e);
       together ();
+      repeated ();
       std::stable_sort (found_.begin (), found_.end (),
                         [] (const Finding &a, const Finding &b) { return a.line < b.line; });
       return found_;
@@ -479,6 +481,56 @@ namespace
     }
 
     // Settings that need each other.
+    // The importer merges a section written again and keeps the last value
+    // of a key: the earlier lines silently have no effect. One warning a
+    // name: at a section's second header, at the line of a key that wins.
+    void repeated ()
+    {
+      // A file the importer rejects merges nothing.
+      if (any_error (file_.problems))
+        return;
+      std::set<std::string> told;
+      for (size_t i = 0; i < file_.sections.size (); ++i)
+        for (size_t j = 0; j < i; ++j)
+          {
+            SettingsSection const &later = file_.sections[i], &first = file_.sections[j];
+            if (later.name != first.name || !told.insert (later.name).second)
+              continue;
+            add (static_cast<int> (later.line), false, "repeated-section",
+                 "section [" + printable (later.name) + "] is opened again (first at line "
+                   + std::to_string (first.line)
+                   + "): the importer merges the two, and of a key written in both the later "
+                     "value wins",
+                 "keep the settings of [" + printable (later.name) + "] under one header");
+            break;
+          }
+      for (size_t i = file_.entries.size (); i-- > 0;)
+        {
+          SettingsEntry const &last = file_.entries[i];
+          const SettingsEntry *first = 0;
+          size_t times = 1;
+          for (size_t j = 0; j < i; ++j)
+            if (file_.entries[j].canonical_section == last.canonical_section
+                && file_.entries[j].canonical_key == last.canonical_key)
+              {
+                first = first ? first : &file_.entries[j];
+                ++times;
+              }
+          if (!first
+              || !told.insert ("[" + last.canonical_section + "]" + last.canonical_key).second)
+            continue;
+          std::string const line = std::to_string (first->line);
+          add (static_cast<int> (last.line), false, "repeated-key",
+               printable (last.key) + " of [" + printable (last.canonical_section) + "] is written "
+                 + (times == 2 ? "again (first at line " + line
+                               : std::to_string (times) + " times (first at line " + line)
+                 + ", = " + quoted (first->value) + "): this value " + quoted (last.value)
+                 + " wins and " + (times == 2 ? "line " + line + " has" : "the others have")
+                 + " no effect",
+               times == 2 ? "remove one of them" : "keep one of them");
+        }
+    }
+
     void together ()
     {
       const SettingsEntry *ssl = file_.find (zolm::NS_SSL);
