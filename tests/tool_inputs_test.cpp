@@ -374,3 +374,48 @@ TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
     }
 }
 #endif
+
+// The secure entry drops --ssl-port without a word when it opens no
+// endpoint, or hands over to the plain entry: the check says so.
+TEST_F (ToolInputs, AnSslPortTheSecureEntryDropsIsAWarning)
+{
+  dir_.write ("svc_ssl.conf",
+              "dynamic SSLIOP_Factory Service_Object * "
+              "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"
+              "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
+  dir_.write ("svc.conf", "");
+  std::string const secure =
+    dir_.write ("tao.cfg", "[NameService]\nhostname=ns\nport=900\nssl=enable\nsslport=901\n");
+  std::string const plain = dir_.write ("plain.cfg", "[NameService]\nhostname=ns\nport=900\n");
+  struct
+  {
+    const char *name;
+    Strings args;
+    std::string out;
+  } const cases[] = {
+    { "without_a_listen_port", { "-c", secure, "--ssl-port", "9101" },
+      "--ssl-port: warning: --ssl-port 9101 is not used: without a listen port (-p) the secure "
+      "entry opens no endpoint, and the server listens on no SSL port; give the listen port "
+      "with -p\n" },
+    { "with_the_listen_port_0", { "-c", secure, "-p", "0", "--ssl-port", "9101" },
+      "--ssl-port: warning: --ssl-port 9101 is not used: without a listen port (-p) the secure "
+      "entry opens no endpoint, and the server listens on no SSL port; give the listen port "
+      "with -p\n" },
+    { "ssl_off", { "-c", plain, "-p", "9100", "--ssl-port", "9101", "-s", "svc_ssl.conf" },
+      plain + ": warning: --ssl-port 9101 is not used: [NameService] has no ssl, so the secure "
+              "entry hands over to the plain one, which listens on port 9100 without SSL and "
+              "ignores -s; write ssl=enable (and sslport) for a secure server, or drop "
+              "--ssl-port\n" },
+    { "secure_and_listening", { "-c", secure, "-p", "9100", "--ssl-port", "9101" }, "" },
+    // The secure entry without an SSL port: nothing is dropped.
+    { "ssl_port_0_without_a_listen_port", { "-c", secure, "--ssl-port", "0" }, "" },
+  };
+  for (auto const &c : cases)
+    {
+      Strings args = { "--check" };
+      args.insert (args.end (), c.args.begin (), c.args.end ());
+      ToolRun const r = run_tool (args, env ());
+      EXPECT_EQ (r.status, 0) << c.name << "\n" << r.out << r.err;
+      EXPECT_EQ (r.out, c.out) << c.name;
+    }
+}

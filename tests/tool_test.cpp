@@ -678,6 +678,11 @@ namespace
     { "section_opened_twice", "[NameService]\nport=900\n[ORB]\nUseIp=enable\n[NameService]\n"
                               "hostname=ns\n", {}, {}, "{file}", 5, "warning",
       "section [NameService] is opened again (first at line 1): the importer merges the two" },
+    { "ssl_port_with_ssl_switched_off",
+      "[NameService]\nhostname=ns\nport=900\nsslport=901\nssl=disable\n", {},
+      { "-p", "9100", "--ssl-port", "9101" }, "{file}", 5, "warning",
+      "--ssl-port 9101 is not used: ssl = \"disable\" is off, so the secure entry hands over to "
+      "the plain one, which listens on port 9100 without SSL; write ssl=enable" },
     { "inline_comment", with_port ("[ORB]\norbext=-ORBNodelay 1 ; fast\n"), {}, {},
       "{file}", 2, "warning", "comments too" },
     { "port_not_a_number", "[NameService]\nport=90o\n", {}, {}, "{file}", 2, "error",
@@ -1062,13 +1067,23 @@ TEST_F (Tool, CheckFindsNothingInTheExamples)
         // the server's working directory, which the tool cannot see.
         std::string const svc = examples + "/etc/conf" + separator + "svc_ssl.conf:3: warning: ";
         bool const secure = !extra.empty () && std::string (file) == "tao_ssl.cfg";
+        // The plain example has ssl off: the secure entry hands over.
+        bool const handed_over = !extra.empty () && !secure;
         std::string const expected =
-          !secure ? ""
-                  : svc + "-SSLCertificate \"server_cert.pem\"" + relative_missing + svc
-                      + "-SSLPrivateKey \"server_key.pem\"" + relative_missing + svc
-                      + "-SSLCAfile \"ca_cert.pem\"" + relative_missing;
+          handed_over
+            ? examples + "/etc/conf/tao.cfg:12: warning: --ssl-port 9101 is not used: ssl is "
+                         "empty, so the secure entry hands over to the plain one, which listens "
+                         "on port 9100 without SSL and ignores -s; write ssl=enable (and "
+                         "sslport) for a secure server, or drop --ssl-port\n"
+          : !secure ? ""
+                    : svc + "-SSLCertificate \"server_cert.pem\"" + relative_missing + svc
+                        + "-SSLPrivateKey \"server_key.pem\"" + relative_missing + svc
+                        + "-SSLCAfile \"ca_cert.pem\"" + relative_missing;
         EXPECT_EQ (r.out, expected) << file;
-        EXPECT_EQ (r.err, secure ? "0 errors, 3 warnings\n" : "") << file;
+        EXPECT_EQ (r.err, secure        ? "0 errors, 3 warnings\n"
+                          : handed_over ? "0 errors, 1 warning\n"
+                                        : "")
+          << file;
       }
 }
 
