@@ -99,7 +99,8 @@ namespace
           std::string const w = printable (option.written);
           if (option.name.empty () && ACE_OS::strncasecmp (option.written.c_str (), "-SSL", 4) == 0)
             {
-              std::string const guess = meant (option.written, known);
+              // "-SSL" and the option's first letter are seldom mistyped.
+              std::string const guess = meant_or_shortened (option.written, known, 5);
               if (!guess.empty ())
                 add (line_, true, "unknown-ssl-option",
                      "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
