@@ -314,10 +314,31 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
       for (auto const &f : c.found)
         EXPECT_TRUE (holds (r.out, f)) << c.name << ": " << f << "\n" << r.out;
     }
-  ToolRun const r = run_tool ({ "--check", "-C", dir_.path () + "/absent", "-c", settings }, env ());
-  EXPECT_EQ (r.status, 2);
-  EXPECT_TRUE (holds (r.err, "-C '" + dir_.path () + "/absent': No such file or directory"))
-    << r.err;
+  // A directory the server cannot run in is the deployment's fault: a
+  // finding in every form, not a usage error.
+  std::string const absent = dir_.path () + "/absent";
+  std::string const says =
+    absent + ": error: the server's working directory (-C) cannot be entered (No such file or "
+             "directory): the server cannot run there, and the relative paths its ORB opens are "
+             "not looked for; create it, or correct the path given with -C\n";
+  ToolRun const r = run_tool ({ "--check", "-C", absent, "-c", settings }, env ());
+  EXPECT_EQ (r.status, 1);
+  EXPECT_EQ (r.out, says);
+  EXPECT_EQ (r.err, "1 error, 0 warnings\n");
+  ToolRun const json = run_tool ({ "--check", "--json", "-C", absent, "-c", settings }, env ());
+  EXPECT_EQ (json.status, 1);
+  EXPECT_TRUE (holds (json.out, "[{\"file\": \"" + absent + "\", \"line\": 0, \"severity\": "
+                                "\"error\", \"code\": \"bad-server-directory\""))
+    << json.out;
+  ToolRun const probe = run_tool ({ "--probe", "--json", "-C", absent, "-c", settings }, env ());
+  EXPECT_EQ (probe.status, 1);
+  EXPECT_TRUE (holds (probe.out, "\"result\": \"bad-server-directory\"")) << probe.out;
+  ToolRun const vector = run_tool ({ "-C", settings, "-c", settings }, env ());
+  EXPECT_EQ (vector.status, 1);
+  EXPECT_EQ (vector.out, "");
+  EXPECT_TRUE (holds (vector.err, settings + ": error: the server's working directory (-C) cannot "
+                                             "be entered (Not a directory)"))
+    << vector.err;
 }
 
 // A service configuration that is no file is one finding; a relative one

@@ -1118,6 +1118,7 @@ namespace
     { "json_beside_check_and_another_mode", { "--check", "--json", "--explain" }, "choose one" },
     { "settings_file_empty", { "-c", "" }, "-c '' is empty" },
     { "svc_conf_empty", { "-s", "" }, "-s '' is empty" },
+    { "directory_empty", { "-C", "" }, "-C '' is empty: give a directory" },
   };
 
   /// A port value: 0 to 65535 in decimal digits, nothing else.

@@ -2,6 +2,7 @@
 // that Zolm_Tao_Cfg gives a server for a settings file and the environment,
 // built by the library's own option line code in this process.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,13 +94,13 @@ namespace
   }
 
   /// A file name: given, it names something.
-  CLI::Validator name_check (const char *option)
+  CLI::Validator name_check (const char *option, const char *what = "a file name")
   {
     return CLI::Validator (
-      [option] (std::string &text) {
+      [option, what] (std::string &text) {
         if (text.empty ())
-          throw UsageError{ std::string (option) + " '' is empty: give a file name, or leave "
-                                                   "the option out for the default" };
+          throw UsageError{ std::string (option) + " '' is empty: give " + what
+                            + ", or leave the option out for the default" };
         return std::string ();
       },
       std::string ());
@@ -217,7 +218,7 @@ namespace
                       "opens (certificates, keys, CA files, service\n"
                       "configurations) are looked for there (default: this\n"
                       "directory); -c FILE stays relative to here")
-        ->check (name_check ("-C"))
+        ->check (name_check ("-C", "a directory"))
         ->type_name ("DIR");
     auto *port_option = cli.add_option ("-p", port, "listen port, 0 to 65535 (default: none; with\n"
                                                     "--ssl-port: 0)")
@@ -330,6 +331,40 @@ namespace
   }
 }
 
+namespace
+{
+  // -C names a directory the server cannot run in: a fault of the
+  // deployment, reported as every mode reports its findings.
+  int unusable_directory (const Options &o, const std::string &why, int error)
+  {
+    std::string const fix =
+      error == EACCES  ? "let the server's user enter it (x permission on it and the directories "
+                         "above it), or run the check as that user"
+      : error == ENOTDIR ? "it is not a directory: give the server's working directory with -C"
+                         : "create it, or correct the path given with -C";
+    Finding const f = finding (o.directory, 0, Severity::error, "bad-server-directory",
+                               "the server's working directory (-C) cannot be entered (" + why
+                                 + "): the server cannot run there, and the relative paths its "
+                                   "ORB opens are not looked for",
+                               fix);
+    std::vector<Finding> const found{ f };
+    if (o.probe)
+      return print_probe_findings (found, o.mode == JSON, std::cout, std::cerr);
+    if (o.mode == CHECK)
+      {
+        if (o.json_findings)
+          std::cout << findings_json (found);
+        else
+          print (std::cout, f);
+        std::cout.flush ();
+        std::cerr << summary (found) << '\n';
+        return 1;
+      }
+    print (std::cerr, f);
+    return 1;
+  }
+}
+
 int
 main (int argc, char *argv[])
 {
@@ -361,12 +396,9 @@ main (int argc, char *argv[])
       if (o.cfg_file && *o.cfg_file != "-")
         given = SettingsFile::read (settings_path (cfg_file_of (o)));
       std::string why;
-      if (!enter_server_directory (o.directory, why))
-        {
-          std::cerr << "zolm-tao-args: -C '" << printable (o.directory) << "': " << why
-                    << ": give the server's working directory (see --help)\n";
-          return 2;
-        }
+      int error = 0;
+      if (!enter_server_directory (o.directory, why, error))
+        return unusable_directory (o, why, error);
     }
   // Read once (a pipe or standard input gives its bytes only once); every
   // mode reads this.

@@ -19,7 +19,7 @@ namespace
 }
 
 bool
-enter_server_directory (const std::string &dir, std::string &why)
+enter_server_directory (const std::string &dir, std::string &why, int &error)
 {
 #if defined(_WIN32)
   std::wstring const wide = ZolmWideText::from_utf8 (dir.c_str ());
@@ -29,7 +29,8 @@ enter_server_directory (const std::string &dir, std::string &why)
 #endif
   if (!ok)
     {
-      why = std::strerror (errno ? errno : ENOENT);
+      error = errno ? errno : ENOENT;
+      why = std::strerror (error);
       return false;
     }
   entered = dir;

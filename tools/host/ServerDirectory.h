@@ -10,8 +10,8 @@ namespace tao_args
 {
 
 /// Makes @a dir (UTF-8) the working directory; false with @a why (errno's
-/// words) when it cannot.
-bool enter_server_directory (const std::string &dir, std::string &why);
+/// words) and @a error (errno) when it cannot.
+bool enter_server_directory (const std::string &dir, std::string &why, int &error);
 
 /// The directory entered, or empty: the tool's own working directory
 /// stands for the server's.

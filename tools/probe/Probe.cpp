@@ -65,7 +65,13 @@ run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json, std::
                               "give the Naming Service's host and port in the settings"));
   for (auto &f : probe_endpoints (d, failed, timeout))
     found.push_back (f);
+  return print_probe_findings (found, json, out, err);
+}
 
+int
+print_probe_findings (const std::vector<Finding> &found, bool json, std::ostream &out,
+                      std::ostream &err)
+{
   if (json)
     out << "[";
   for (size_t i = 0; i < found.size (); ++i)

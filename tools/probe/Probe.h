@@ -32,6 +32,11 @@ bool parse_timeout (const std::string &text, ACE_Time_Value &timeout);
 int run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json,
                 std::ostream &out, std::ostream &err);
 
+/// Writes @a found as run_probes writes its findings, with the summary
+/// line; returns 1 when one is an error, else 0.
+int print_probe_findings (const std::vector<Finding> &found, bool json, std::ostream &out,
+                          std::ostream &err);
+
 }
 
 #endif
