@@ -191,6 +191,9 @@ TEST_F (Secure, CheckFindsWhatKeepsTheCertificateFromWorking)
                           + client_.key_file, "No such file or directory" },
     { "a file in the wrong format", "-SSLCertificate ASN1:" + client_.cert_file + " -SSLPrivateKey PEM:"
                                       + client_.key_file, "not a DER (ASN1) certificate" },
+    { "a key in the wrong format", "-SSLCertificate PEM:" + client_.cert_file
+                                       + " -SSLPrivateKey ASN1:" + client_.key_file,
+      "give an ASN1 private key, or correct the format" },
     { "a typo in an option name", "-SSLCAfiel PEM:" + ca_.cert_file, "did you mean -SSLCAfile?" },
     { "an option name shortened", "-SSLCertificate PEM:" + client_.cert_file
                                     + " -SSLPrivKey PEM:" + client_.key_file,

@@ -350,6 +350,14 @@ namespace
         { "-ORBNodelay", "\\x1b[31m1", "{file}:6 [ORB] orbext" } },
       { "{file}:4 [NameService]: UseIp = \"en\\x1bable\" is not a setting the library reads "
         "(see --check)." } },
+    // Blanks inside a value are shown as the store holds them.
+    { "blanks_inside_a_value_kept", "[NameService]\nhostname=ns\nport=1\n[ORB]\nUseIp=\"en  able\"\n",
+      {},
+      { { "-ORBInitRef", "NameService=corbaloc:iiop:ns:1/NameService",
+          "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
+        { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" } },
+      { "{file}:5 [ORB]: UseIp = \"en  able\" is off: only the exact text \"enable\" switches "
+        "it on." } },
     { "empty_values_read_in_sentences", "[NameService]\nhostname=ns\nport=1\nssl=\nsslport=\n", {},
       { { "-ORBInitRef", "NameService=corbaloc:iiop:ns:1/NameService",
           "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
@@ -638,7 +646,7 @@ namespace
     { "header_without_bracket", malformed::header_without_bracket, {}, {}, "{file}", 1, "error",
       "without ']'" },
     { "line_too_long", "[ORB]\norbext=" + std::string (4090, 'x') + "\n", {}, {}, "{file}", 2,
-      "error", "at most 4094" },
+      "error", "error: the line is 4097 characters long; the importer reads at most 4094" },
     { "nul_byte", std::string ("[ORB]\norbext=a\0b\n", 16), {}, {}, "{file}", 2, "error",
       "NUL byte" },
     { "bare_cr_line_ends", "[ORB]\rUseIp=enable\r", {}, {}, "{file}", 1, "error",
@@ -1092,6 +1100,12 @@ TEST_F (Tool, CheckOfAMissingFileIsAnError)
   ToolRun const r = run_tool ({ "--check", "-c", dir_.path () + "/absent.cfg" });
   EXPECT_EQ (r.status, 1);
   EXPECT_EQ (r.out.rfind (dir_.path () + "/absent.cfg: error: cannot be read", 0), 0u) << r.out;
+  // Missing, as the other files the deployment names, and the fix is of -c.
+  ToolRun const json = run_tool ({ "--check", "--json", "-c", dir_.path () + "/absent.cfg" });
+  EXPECT_NE (json.out.find ("\"code\": \"missing-file\""), std::string::npos) << json.out;
+  EXPECT_NE (json.out.find ("\"fix\": \"create it, or correct the path given with -c\""),
+             std::string::npos)
+    << json.out;
 }
 
 namespace

@@ -394,7 +394,7 @@ main (int argc, char *argv[])
   if (!o.directory.empty ())
     {
       if (o.cfg_file && *o.cfg_file != "-")
-        given = SettingsFile::read (settings_path (cfg_file_of (o)));
+        given = SettingsFile::read (settings_path (cfg_file_of (o)), true);
       std::string why;
       int error = 0;
       if (!enter_server_directory (o.directory, why, error))

@@ -434,7 +434,7 @@ namespace
         return fail (i, "two-factories",
                      "asks for SSL, and the service configuration loads IIOP_Factory beside "
                      "SSLIOP_Factory; the IIOP factory does not know /ssl_port=: the ORB "
-                     "cannot open the endpoint (BAD_PARAM minor 14)",
+                     "cannot open the endpoint (" + two_factories_failure () + ")",
                      "remove -ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves plain "
                      "IIOP too");
       if (d_.ssliop && d_.iiop
@@ -461,6 +461,19 @@ namespace
         }
       privileged (i);
       duplicates (i);
+    }
+
+    // How ORB_init fails when the IIOP factory meets /ssl_port=: measured,
+    // the minor code follows the order of the factories.
+    std::string two_factories_failure () const
+    {
+      auto const &f = d_.protocol_factories;
+      auto const iiop = std::find (f.begin (), f.end (), "IIOP_Factory");
+      auto const ssliop = std::find (f.begin (), f.end (), "SSLIOP_Factory");
+      return iiop < ssliop
+               ? "BAD_PARAM minor 0, \"IIOP endpoint has 1 unknown options\", \"unspecified "
+                 "errno\""
+               : "BAD_PARAM minor 14, \"IIOP endpoint has 1 unknown options\", ENOTSUP";
     }
 
     void privileged (size_t i)

@@ -295,6 +295,13 @@ namespace
     }
 
 #if defined(ZOLM_HAVE_TLS)
+    // "a PEM", "an ASN1".
+    static std::string with_article (const std::string &format)
+    {
+      bool const vowel = !format.empty () && std::strchr ("AEIOUaeiou", format[0]);
+      return (vowel ? "an " : "a ") + printable (format);
+    }
+
     void contents (const SsliopOptions &o, bool cert_ok, bool key_ok, bool ca_ok)
     {
       LoadedCertificate cert;
@@ -304,7 +311,7 @@ namespace
           if (!cert.certificate)
             add (line_, true, "bad-certificate",
                  "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
-                   + "; the ORB does not start", "give a " + o.certificate_format
+                   + "; the ORB does not start", "give " + with_article (o.certificate_format)
                    + " certificate, or correct the format");
         }
       LoadedKey key;
@@ -319,7 +326,7 @@ namespace
                  "by the server's user only");
           else if (!key.key)
             add (line_, true, "bad-key", "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
-                                + "; the ORB does not start", "give a " + o.key_format
+                                + "; the ORB does not start", "give " + with_article (o.key_format)
                                 + " private key, or correct the format");
         }
       if (cert.certificate && key.key && !key_matches (cert.certificate.get (), key.key.get ()))

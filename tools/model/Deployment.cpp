@@ -203,7 +203,8 @@ Deployment::read (const LibraryCall &call, const SettingsFile *settings)
   bool const standard_input = call.cfg_file && std::string (call.cfg_file) == "-";
   d.settings = settings ? *settings
                         : SettingsFile::read (standard_input ? std::string ("-")
-                                                             : settings_path (call.cfg_file));
+                                                             : settings_path (call.cfg_file),
+                                              call.cfg_file != 0);
   // The library loads the bytes read; a file the tool could not read it
   // does not read either.
   if (d.settings.readable)
