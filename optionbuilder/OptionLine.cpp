@@ -1,5 +1,6 @@
 #include "OptionLine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,8 +96,17 @@ namespace zolm
     // quotes it holds.
     void as_one_argument (Command &out, size_t from, size_t first_piece)
     {
-      if (out.text.find_first_of (" \t\n\r\v\f\"'", from) != std::string::npos)
-        quote_from (out, from, first_piece);
+      // One pass over the characters (find_first_of tries each against the
+      // set in turn: most of a warm call's own work on a plain path).
+      for (size_t i = from, n = out.text.size (); i < n; ++i)
+        switch (out.text[i])
+          {
+          case ' ': case '\t': case '\n': case '\r': case '\v': case '\f': case '"': case '\'':
+            quote_from (out, from, first_piece);
+            return;
+          default:
+            break;
+          }
     }
 
     // The caller's elements as ACE's vector-to-text conversion joins them
@@ -182,8 +192,6 @@ namespace zolm
     // blanked, as blanks stand around them.
     std::string substituted_part (const Command &command)
     {
-      if (!literal_dollar (command))
-        return command.text;
       std::string text = command.text;
       for (auto const &span : command.literal)
         text.replace (span.first, span.second - span.first, span.second - span.first, ' ');
@@ -222,6 +230,19 @@ namespace zolm
         }
       text += '"';
       text.append (element + end, n - end);
+    }
+
+    Half_Security summary (const Half_Security_Reading &reading)
+    {
+      switch (reading.reason)
+        {
+        case Half_Security_Reading::FOUND:
+          return NO_PROTECTION;
+        case Half_Security_Reading::UNOPENABLE:
+          return UNREADABLE;
+        default:
+          return FULLY_SECURE;
+        }
     }
 
     /// What tells the plain and the secure entry apart.
@@ -265,7 +286,7 @@ namespace zolm
       else
         out.add (svc_conf_name, SVC_CONF_NAME);
       as_one_argument (out, from, first);
-      out.literal.emplace_back (from, out.text.size ());
+      out.literal.add (from, out.text.size ());
 
       const ACE_CString &level = *settings.value[DEBUG_LEVEL];
       if (std::atoi (level.c_str ()) >= 1)
@@ -284,7 +305,7 @@ namespace zolm
             }
           out.log_path = out.text.substr (from);
           as_one_argument (out, from, first);
-          out.literal.emplace_back (from, out.text.size ());
+          out.literal.add (from, out.text.size ());
         }
       if (*settings.value[ORB_USE_IP] == switch_on)
         {
@@ -297,7 +318,9 @@ namespace zolm
       ACE_CString orbext;
       read_setting (*settings.store, ORB_EXT, orbext);
       out.add (orbext, SETTING, ORB_EXT);
-      return substitutable_when_split (substituted_part (out).c_str ());
+      // The text as it stands unless a literal stretch holds a '$': no copy.
+      return literal_dollar (out) ? substitutable_when_split (substituted_part (out).c_str ())
+                                  : substitutable_when_split (out.text.c_str ());
     }
   }
 
@@ -358,7 +381,8 @@ namespace zolm
     if (load_settings (store_, opened_, chosen_settings_path (cfg_file)) != 0)
       return false;
     for (int id = 0; id < SETTING_COUNT; ++id)
-      read_setting (store_, static_cast<Setting_Id> (id), values_[id]);
+      if (in_view (static_cast<Setting_Id> (id)))
+        read_setting (store_, static_cast<Setting_Id> (id), values_[id]);
     local_host_ = stand_in_local_host (values_[NS_HOSTNAME]);
     return true;
   }
@@ -366,10 +390,7 @@ namespace zolm
   Settings_View
   Loaded_Settings::view ()
   {
-    Settings_View view = { &store_, {}, local_host_ };
-    for (int id = 0; id < SETTING_COUNT; ++id)
-      view.value[id] = &values_[id];
-    return view;
+    return settings_view (store_, local_host_, [this] (Setting_Id id) { return &values_[id]; });
   }
 
   void
@@ -412,7 +433,8 @@ namespace zolm
 
   bool
   secure_command (const Settings_View &settings, char *argv[], int port,
-                  const std::string &svc_conf_name, int ssl_port, Command &out)
+                  const std::string &svc_conf_name, int ssl_port, Command &out,
+                  const char *decision_path)
   {
     if (*settings.value[NS_SSL] != switch_on)
       {
@@ -427,8 +449,10 @@ namespace zolm
     out.decided.local_host = settings.local_host;
     Entry const entry = { default_secure_svc_conf, "tao param2: " };
     return assemble (settings, argv, svc_conf_name, entry, out, [&] (Command &line) {
-      line.decided.half = half_security (line.svc_path.c_str ());
-      line.decided.half_secure = line.decided.half != FULLY_SECURE;
+      line.decided.half_reading =
+        half_security_reading (decision_path ? decision_path : line.svc_path.c_str ());
+      line.decided.half = summary (line.decided.half_reading);
+      line.decided.half_secure = line.decided.half_reading.half_secure;
       if (line.decided.half_secure)
         append_reference (line, "iiop", settings, NS_PORT);
       else
@@ -444,24 +468,99 @@ namespace zolm
     });
   }
 
-  Half_Security
-  half_security (const char *path)
+  Half_Security_Reading
+  half_security_reading (const char *path)
   {
+    static const char text[] = "-SSLNoProtection";
+    size_t const text_length = sizeof text - 1;
+    // fgets is asked for 1023 characters: it reads 1022 at most, and its
+    // terminator at [full_at] says the piece filled the buffer.
+    size_t const full_at = 1022;
+
+    Half_Security_Reading reading;
+    errno = 0;
     Owned_File const file (
       ZOLM_OS::fopen (ZolmCodePage::utf8_from_narrow (path).c_str (), "r", "UTF-8"));
     if (!file)
-      return UNREADABLE;
+      {
+        reading.reason = Half_Security_Reading::UNOPENABLE;
+        reading.error = errno;
+        reading.half_secure = true;
+        return reading;
+      }
     char chunk[1024] = { 0 };
-    bool half = false;
-    while (!half && std::fgets (chunk, 1023, file.get ()) != 0)
-      half = std::strstr (chunk, "-SSLNoProtection") != 0;
-    return half ? NO_PROTECTION : FULLY_SECURE;
+    size_t line = 1;
+    // The piece before, when it ended inside its line: its last characters,
+    // where the text may start and run into this piece.
+    bool cut = false;
+    char seam[2 * (sizeof text - 2)] = { 0 };
+    // The line's first characters so far, blanks only: whether it is a
+    // comment is not known yet.
+    bool line_blank = true;
+    bool line_comment = false;
+    for (;;)
+      {
+        chunk[full_at] = 'x';
+        if (cut)
+          std::memset (chunk, 0, text_length);
+        if (std::fgets (chunk, 1023, file.get ()) == 0)
+          break;
+        if (line_blank)
+          {
+            // Up to the first character that is not a blank, within what
+            // the piece holds (the search sees it up to its first NUL).
+            size_t i = 0;
+            while (chunk[i] == ' ' || chunk[i] == '\t')
+              ++i;
+            line_comment = chunk[i] == '#';
+            line_blank = chunk[i] == '\0' && i == full_at;
+          }
+        if (std::strstr (chunk, text) != 0)
+          {
+            reading.reason = Half_Security_Reading::FOUND;
+            reading.half_secure = true;
+            reading.line = line;
+            reading.comment = line_comment;
+            return reading;
+          }
+        if (cut && reading.reason != Half_Security_Reading::SPLIT)
+          {
+            // The previous piece's last characters, then this one's first:
+            // a NUL among them (this piece's end, or one in the file)
+            // stops the text.
+            std::memcpy (seam + text_length - 1, chunk, text_length - 1);
+            for (size_t at = 0; at + text_length <= 2 * (text_length - 1); ++at)
+              if (std::memcmp (seam + at, text, text_length) == 0)
+                {
+                  reading.reason = Half_Security_Reading::SPLIT;
+                  reading.line = line;
+                  break;
+                }
+          }
+        bool const full = chunk[full_at] == '\0';
+        cut = full && chunk[full_at - 1] != '\n';
+        if (cut)
+          std::memcpy (seam, chunk + full_at - (text_length - 1), text_length - 1);
+        else
+          {
+            ++line;
+            line_blank = true;
+            line_comment = false;
+          }
+      }
+    return reading;
+  }
+
+  Half_Security
+  half_security (const char *path)
+  {
+    return summary (half_security_reading (path));
   }
 
   bool
   half_secure (const char *path)
   {
-    return half_security (path) != FULLY_SECURE;
+    return half_security_reading (path).half_secure;
   }
 
   ACE_ARGV *

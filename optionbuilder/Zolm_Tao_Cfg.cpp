@@ -17,13 +17,66 @@
 #include "OptionLine.h"
 #include "SettingsTable.h"
 
-namespace
+// The library's access to the object's members, declared a friend in the
+// header; not exported (hidden, and outside the DLL's class).
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility push(hidden)
+#endif
+namespace zolm
 {
-  void read_value (ACE_Configuration_Heap &config, zolm::Setting_Id id, ACE_CString &value)
+  struct Server_Call
   {
-    zolm::read_setting (config, id, value);
-  }
+    /// Which member holds each setting a call reads: the one place that
+    /// says it, for the Parse steps and the view alike. orbext has none: a
+    /// call reads it from the store.
+    static constexpr Setting_Member<Zolm_Tao_Cfg> rows[] = {
+      { NS_HOSTNAME, &Zolm_Tao_Cfg::m_hostname },
+      { NS_PORT, &Zolm_Tao_Cfg::m_port },
+      { NS_LISTEN_ALL_IP, &Zolm_Tao_Cfg::m_listenAllIp },
+      { NS_LISTEN_IP_ADDRS, &Zolm_Tao_Cfg::m_listenIpAddrs },
+      { NS_SSL_PORT, &Zolm_Tao_Cfg::m_sslPort },
+      { NS_SSL, &Zolm_Tao_Cfg::m_ssl },
+      { DEBUG_LEVEL, &Zolm_Tao_Cfg::m_debugLevel },
+      { ORB_USE_IP, &Zolm_Tao_Cfg::m_useIp },
+    };
+    static constexpr Setting_Members<Zolm_Tao_Cfg> members{ rows };
+    static_assert (members.complete,
+                   "every setting a view holds has exactly one member of Zolm_Tao_Cfg");
+
+    /// The Parse steps read straight into the members: on every call, that
+    /// saves an allocation a value.
+    template <Setting_Id id>
+    static void read (Zolm_Tao_Cfg &cfg)
+    {
+      static_assert (in_view (id), "a setting the view holds");
+      read_setting (cfg.m_config, id, cfg.*members.member[id]);
+    }
+
+    /// Both entries' call: the settings loaded and read, the local host
+    /// name standing in for a missing host, then the command @a build makes
+    /// of them into a vector; null where either gives none.
+    template <typename Build>
+    static ACE_ARGV *vector (Zolm_Tao_Cfg &cfg, Build build)
+    {
+      if (cfg.Initalize () != 0)
+        return 0;
+      cfg.ParseNameService ();
+      cfg.ParseDebug ();
+      cfg.ParseORB ();
+      bool const local_host = stand_in_local_host (cfg.m_hostname);
+      Settings_View const settings =
+        settings_view (cfg.m_config, local_host,
+                       [&cfg] (Setting_Id id) { return &(cfg.*members.member[id]); });
+      Command command;
+      if (!build (settings, command))
+        return 0;
+      return argument_vector (command, std::cout);
+    }
+  };
 }
+#if defined(__GNUC__) && !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
 
 Zolm_Tao_Cfg::Zolm_Tao_Cfg (const char *cfgFile)
   : m_loaded (false),
@@ -70,24 +123,24 @@ Zolm_Tao_Cfg::getparam (const ACE_CString *section, const ACE_CString *key)
 void
 Zolm_Tao_Cfg::ParseNameService ()
 {
-  read_value (m_config, zolm::NS_HOSTNAME, m_hostname);
-  read_value (m_config, zolm::NS_PORT, m_port);
-  read_value (m_config, zolm::NS_LISTEN_ALL_IP, m_listenAllIp);
-  read_value (m_config, zolm::NS_LISTEN_IP_ADDRS, m_listenIpAddrs);
-  read_value (m_config, zolm::NS_SSL_PORT, m_sslPort);
-  read_value (m_config, zolm::NS_SSL, m_ssl);
+  zolm::Server_Call::read<zolm::NS_HOSTNAME> (*this);
+  zolm::Server_Call::read<zolm::NS_PORT> (*this);
+  zolm::Server_Call::read<zolm::NS_LISTEN_ALL_IP> (*this);
+  zolm::Server_Call::read<zolm::NS_LISTEN_IP_ADDRS> (*this);
+  zolm::Server_Call::read<zolm::NS_SSL_PORT> (*this);
+  zolm::Server_Call::read<zolm::NS_SSL> (*this);
 }
 
 void
 Zolm_Tao_Cfg::ParseDebug ()
 {
-  read_value (m_config, zolm::DEBUG_LEVEL, m_debugLevel);
+  zolm::Server_Call::read<zolm::DEBUG_LEVEL> (*this);
 }
 
 void
 Zolm_Tao_Cfg::ParseORB ()
 {
-  read_value (m_config, zolm::ORB_USE_IP, m_useIp);
+  zolm::Server_Call::read<zolm::ORB_USE_IP> (*this);
 }
 
 std::string
@@ -110,43 +163,22 @@ Zolm_Tao_Cfg::getListenpara (int port, int sslPort, bool useSsl)
   return piece.text;
 }
 
-// The settings as the Parse steps left them, for the option line.
-#define ZOLM_SETTINGS_VIEW(local_host)                                                      \
-  { &m_config,                                                                             \
-    { &m_hostname, &m_port, &m_listenAllIp, &m_listenIpAddrs, &m_sslPort, &m_ssl,          \
-      &m_debugLevel, &m_useIp, 0 },                                                        \
-    local_host }
-
 ACE_ARGV *
 Zolm_Tao_Cfg::TAO_init (char *argv[], const char *listenPort, std::string svcConfName)
 {
-  if (Initalize () != 0)
-    return 0;
-  ParseNameService ();
-  ParseDebug ();
-  ParseORB ();
-  bool const local_host = zolm::stand_in_local_host (m_hostname);
-  zolm::Settings_View const settings = ZOLM_SETTINGS_VIEW (local_host);
-  zolm::Command command;
-  if (!zolm::plain_command (settings, argv, listenPort, svcConfName, command))
-    return 0;
-  return zolm::argument_vector (command, std::cout);
+  return zolm::Server_Call::vector (*this, [&] (const zolm::Settings_View &settings,
+                                                zolm::Command &command) {
+    return zolm::plain_command (settings, argv, listenPort, svcConfName, command);
+  });
 }
 
 ACE_ARGV *
 Zolm_Tao_Cfg::TAO_init (char *argv[], int port, const std::string &svcConfName, int sslPort)
 {
-  if (Initalize () != 0)
-    return 0;
-  ParseNameService ();
-  ParseDebug ();
-  ParseORB ();
-  bool const local_host = zolm::stand_in_local_host (m_hostname);
-  zolm::Settings_View const settings = ZOLM_SETTINGS_VIEW (local_host);
-  zolm::Command command;
-  if (!zolm::secure_command (settings, argv, port, svcConfName, sslPort, command))
-    return 0;
-  return zolm::argument_vector (command, std::cout);
+  return zolm::Server_Call::vector (*this, [&] (const zolm::Settings_View &settings,
+                                                zolm::Command &command) {
+    return zolm::secure_command (settings, argv, port, svcConfName, sslPort, command);
+  });
 }
 
 bool

@@ -10,6 +10,11 @@
 
 #include "Zolm_Tao_Cfg_Export.h"
 
+namespace zolm
+{
+  struct Server_Call; // the library's own code, in Zolm_Tao_Cfg.cpp
+}
+
 /**
  * Reads the ORB settings file tao.cfg once, joins its settings with the
  * environment (ZOLM_CONFIG_PATH, ZOLM_ROOT, ZOLM_TAO_DEBUG_QELD) and hands
@@ -69,6 +74,9 @@ public:
   ACE_CString getparam (const ACE_CString *section, const ACE_CString *key);
 
 private:
+  // Reads the members through the one table of which setting each holds.
+  friend struct zolm::Server_Call;
+
   int Initalize ();
   void ParseNameService ();
   void ParseDebug ();

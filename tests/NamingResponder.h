@@ -67,14 +67,22 @@ namespace zolm_test
     }
   };
 
+  /// 127.0.0.1 on a port the system picks.
+  inline ACE_INET_Addr any_loopback_port ()
+  {
+    return ACE_INET_Addr (static_cast<u_short> (0), "127.0.0.1");
+  }
+
   /// A server on loopback that answers each GIOP LocateRequest with
   /// OBJECT_HERE until it goes out of scope. With credentials it is a TLS
   /// server (@a client_certificate: it asks for one and needs it); without,
-  /// it answers over plain TCP.
+  /// it answers over plain TCP. It listens at @a where; ok() says whether
+  /// that address could be bound.
   class NamingResponder
   {
   public:
-    NamingResponder (const Credential &own, const Credential &ca, bool client_certificate)
+    NamingResponder (const Credential &own, const Credential &ca, bool client_certificate,
+                     const ACE_INET_Addr &where = any_loopback_port ())
       : context_ (SSL_CTX_new (TLS_server_method ()))
     {
       SSL_CTX_use_certificate (context_, own.cert.get ());
@@ -82,9 +90,9 @@ namespace zolm_test
       X509_STORE_add_cert (SSL_CTX_get_cert_store (context_), ca.cert.get ());
       if (client_certificate)
         SSL_CTX_set_verify (context_, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, 0);
-      listen ();
+      listen (where);
     }
-    NamingResponder () { listen (); }
+    explicit NamingResponder (const ACE_INET_Addr &where = any_loopback_port ()) { listen (where); }
     ~NamingResponder ()
     {
       stop_ = true;
@@ -97,12 +105,17 @@ namespace zolm_test
     NamingResponder &operator= (const NamingResponder &) = delete;
 
     unsigned port () const { return port_; }
+    bool ok () const { return port_ != 0; }
 
   private:
-    void listen ()
+    void listen (const ACE_INET_Addr &where)
     {
-      ACE_INET_Addr where (static_cast<u_short> (0), "127.0.0.1");
-      acceptor_.open (where);
+      // A fixed port is taken again at once after an earlier run's close.
+      if (acceptor_.open (where, where.get_port_number () != 0) != 0)
+        {
+          thread_ = std::thread ([] {});
+          return;
+        }
       ACE_INET_Addr bound;
       acceptor_.get_local_addr (bound);
       port_ = bound.get_port_number ();

@@ -13,6 +13,12 @@
 #include <stdexcept>
 #include <thread>
 
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <unistd.h>
+#endif
+
 #include "ace/CDR_Stream.h"
 #include "ace/INET_Addr.h"
 #include "ace/Message_Block.h"
@@ -427,6 +433,16 @@ namespace
     return std::string ();
   }
 
+  // How the probe names this process as the holder of a port it holds.
+  std::string held_by_us ()
+  {
+#if defined(_WIN32)
+    return "PID " + std::to_string (::GetCurrentProcessId ()) + " zolm_probe_tests.exe";
+#else
+    return "PID " + std::to_string (::getpid ()) + " zolm_probe_test";
+#endif
+  }
+
   const char svc_fully_secure[] =
     "dynamic SSLIOP_Factory Service_Object * "
     "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLAuthenticate SERVER\"\n"
@@ -520,12 +536,12 @@ INSTANTIATE_TEST_SUITE_P (
                 "answered: forwarded to 127.0.0.1:PORT, where the object answers: here" },
     StatusCase{ "ForwardedPermanently", OBJECT_FORWARD_PERM, 0,
                 "answered: forwarded to 127.0.0.1:PORT, where the object answers: here" },
-    StatusCase{ "UnknownObject", UNKNOWN_OBJECT, 1,
+    StatusCase{ "UnknownObject", UNKNOWN_OBJECT, 3,
                 "answered: unknown object: the server there has no object with the key "
                 "\"NameService\"; is this the Naming Service's port?" },
-    StatusCase{ "SystemException", LOC_SYSTEM_EXCEPTION, 1,
+    StatusCase{ "SystemException", LOC_SYSTEM_EXCEPTION, 3,
                 "answered with IDL:omg.org/CORBA/TRANSIENT:1.0 instead of locating the object" },
-    StatusCase{ "NeedsAddressingMode", LOC_NEEDS_ADDRESSING_MODE, 1,
+    StatusCase{ "NeedsAddressingMode", LOC_NEEDS_ADDRESSING_MODE, 3,
                 "a GIOP peer, but it asks for another addressing mode (GIOP 1.2 LocateReply "
                 "LOC_NEEDS_ADDRESSING_MODE)" }),
   case_name<StatusCase>);
@@ -548,7 +564,7 @@ TEST_P (ProbeOtherPeer, SaysWhyThePeerIsNoNamingServiceAndStillProbesTheEndpoint
   Peer peer (c.behaviour);
   std::string const port = std::to_string (peer.port ());
   ToolRun const r = probe ("127.0.0.1", port, { "--timeout", "0.25", "-p", "0" });
-  EXPECT_EQ (r.status, 1) << r.out << r.err;
+  EXPECT_EQ (r.status, 3) << r.out << r.err;
   EXPECT_EQ (line_of (r.out, "NameService at "),
              "NameService at 127.0.0.1:" + port + ": error: " + c.finding);
   EXPECT_EQ (line_of (r.out, "endpoint "),
@@ -576,7 +592,7 @@ TEST_F (Probe, ReportsARefusedConnectionAndStillProbesTheEndpoints)
 {
   std::string const port = std::to_string (closed_port ());
   ToolRun const r = probe ("127.0.0.1", port, { "-p", "0" });
-  EXPECT_EQ (r.status, 1) << r.out << r.err;
+  EXPECT_EQ (r.status, 3) << r.out << r.err;
   EXPECT_EQ (r.out, "NameService at 127.0.0.1:" + port
                       + ": error: connection refused: nothing listens there; start the Naming "
                         "Service, or correct [NameService] hostname and port\n"
@@ -592,7 +608,7 @@ TEST_F (Probe, TakesNoLongerThanTheSumOfItsTimeouts)
                            { "--timeout", "0.4", "-p", "0" }, "127.0.0.1,127.0.0.2");
   double const took =
     std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
-  EXPECT_EQ (r.status, 1) << r.out << r.err;
+  EXPECT_EQ (r.status, 3) << r.out << r.err;
   // Three probes of 0.4 s, and the start of the process, which sanitizer
   // and valgrind runs slow down (ZOLM_TEST_SLOWDOWN).
   const char *slowdown = std::getenv ("ZOLM_TEST_SLOWDOWN");
@@ -628,7 +644,7 @@ TEST_F (Probe, SaysWhichAddressANamedHostHas)
 TEST_F (Probe, SaysWhenTheReferenceUsesTheCorbalocDefaultPort)
 {
   ToolRun const r = probe ("127.0.0.1", "", { "--timeout", "0.25" });
-  EXPECT_TRUE (r.status == 0 || r.status == 1) << r.err;
+  EXPECT_TRUE (r.status == 0 || r.status == 3) << r.err;
   EXPECT_NE (line_of (r.out, "NameService at 127.0.0.1:2809 (no port given: the corbaloc "
                              "default): "),
              "");
@@ -642,7 +658,7 @@ TEST_F (Probe, NeverCountsASecureNamingServiceItCannotJudgeAsReached)
   ToolRun const r = probe ("127.0.0.1", "1",
                            { "--timeout", "0.5", "-p", "0", "--ssl-port", "0", "-s", "svc_ssl.conf" },
                            "127.0.0.1", "sslport=" + port + "\nssl=enable\n");
-  EXPECT_EQ (r.status, 1) << r.out << r.err;
+  EXPECT_EQ (r.status, 3) << r.out << r.err;
   EXPECT_NE (line_of (r.out, "NameService at 127.0.0.1:" + port + ": "), "") << r.out;
   // Never plain GIOP to the SSL port.
   EXPECT_TRUE (ssl.requests ().empty ());
@@ -656,7 +672,7 @@ TEST_F (Probe, SaysThatAPeerSilentInTheTlsHandshakeWouldKeepTheServerWaiting)
   ToolRun const r = probe ("127.0.0.1", "1", { "--timeout", "0.5", "-p", "0", "--ssl-port", "0",
                                                "-s", "svc_ssl.conf" },
                            "127.0.0.1", "sslport=" + port + "\nssl=enable\n");
-  EXPECT_EQ (r.status, 1) << r.out << r.err;
+  EXPECT_EQ (r.status, 3) << r.out << r.err;
 #if defined(ZOLM_HAVE_TLS)
   EXPECT_NE (line_of (r.out, "NameService at 127.0.0.1:" + port + ": error: connected, but no "
                                                                   "TLS answer"),
@@ -710,10 +726,11 @@ TEST_P (ProbeEndpoint, SaysWhetherTheOrbCanListenThere)
   ToolRun const r = probe ("127.0.0.1", std::to_string (naming.port ()), args, c.listen,
                            c.secure ? "ssl=enable\nsslport=1\n" : "");
   std::string expected = c.line;
-  for (auto const &mark : { std::make_pair ("HELD", held_port),
-                            std::make_pair ("FREE", free_port) })
+  for (auto const &mark : { std::make_pair (std::string ("HELD"), held_port),
+                            std::make_pair (std::string ("FREE"), free_port),
+                            std::make_pair (std::string ("BY_US"), held_by_us ()) })
     for (size_t at; (at = expected.find (mark.first)) != std::string::npos;)
-      expected.replace (at, 4, mark.second);
+      expected.replace (at, mark.first.size (), mark.second);
   EXPECT_EQ (r.status, c.exit_status) << r.out << r.err;
   if (expected.compare (0, 9, "endpoint ") == 0)
     {
@@ -741,18 +758,20 @@ INSTANTIATE_TEST_SUITE_P (
     EndpointCase{ "FreePort", "127.0.0.1", false, "free", "", 0,
                   "endpoint iiop://127.0.0.1:FREE: 127.0.0.1 is this host's; port FREE can "
                   "be bound now" },
-    EndpointCase{ "PortInUse", "127.0.0.1", false, "held", "", 1,
+    EndpointCase{ "PortInUse", "127.0.0.1", false, "held", "", 3,
                   "endpoint iiop://127.0.0.1:HELD: 127.0.0.1:HELD is in use by another "
-                  "process; stop it, or choose another port" },
+                  "process (BY_US); stop it, or choose another port; when it is the instance "
+                  "this start replaces, give --replacing PID" },
     EndpointCase{ "PortHeldOnAnotherLoopbackAddress", "127.0.0.2", false, "held", "", 0,
                   "endpoint iiop://127.0.0.2:HELD: 127.0.0.2 is this host's; port HELD can "
                   "be bound now" },
     EndpointCase{ "SslPortZero", "127.0.0.1", true, "free", "0", 0,
                   "endpoint iiop://127.0.0.1:FREE/ssl_port=0: 127.0.0.1 is this host's; "
                   "port FREE can be bound now; SSL port 0: the system picks a free port" },
-    EndpointCase{ "SslPortInUse", "127.0.0.1", true, "free", "held", 1,
+    EndpointCase{ "SslPortInUse", "127.0.0.1", true, "free", "held", 3,
                   "endpoint iiop://127.0.0.1:FREE/ssl_port=HELD: 127.0.0.1:HELD, the SSL "
-                  "port, is in use by another process; stop it, or choose another SSL port" },
+                  "port, is in use by another process (BY_US); stop it, or choose another SSL "
+                  "port" },
     EndpointCase{ "SslPortIsThePort", "127.0.0.1", true, "free", "free", 1,
                   "tao.cfg:4: error: endpoint \"iiop://127.0.0.1:FREE/ssl_port=FREE\" has the "
                   "port and the SSL port both FREE: the ORB cannot listen twice on one port "
@@ -780,18 +799,19 @@ TEST_F (Probe, GivesTheSameFindingsAsJson)
   std::string const port = std::to_string (naming.port ());
   std::string const held_port = std::to_string (held.port ());
   ToolRun const r = probe ("127.0.0.1", port, { "--json", "-p", held_port });
-  EXPECT_EQ (r.status, 1) << r.err;
+  EXPECT_EQ (r.status, 3) << r.err;
   EXPECT_EQ (r.out,
-             "[\n {\"probe\": \"NameService at 127.0.0.1:" + port
-               + "\", \"line\": 0, \"ok\": true, \"severity\": \"ok\", \"result\": "
-                 "\"object-here\", \"address\": \"127.0.0.1\", \"port\": " + port
-               + ", \"finding\": \"answered: object here\", \"fix\": \"\"},\n"
-                 " {\"probe\": \"endpoint iiop://127.0.0.1:" + held_port
-               + "\", \"line\": 0, \"ok\": false, \"severity\": \"error\", \"result\": "
-                 "\"in-use\", \"address\": \"127.0.0.1\", \"port\": " + held_port
-               + ", \"finding\": \"127.0.0.1:" + held_port
-               + " is in use by another process\", \"fix\": \"stop it, or choose another "
-                 "port\"}\n]\n");
+             "[{\"subject\": \"NameService at 127.0.0.1:" + port
+               + "\", \"file\": \"\", \"line\": 0, \"severity\": \"ok\", \"code\": "
+                 "\"object-here\", \"message\": \"answered: object here\", \"fix\": \"\", "
+                 "\"layer\": \"network\", \"address\": \"127.0.0.1\", \"port\": " + port
+               + "},\n {\"subject\": \"endpoint iiop://127.0.0.1:" + held_port
+               + "\", \"file\": \"\", \"line\": 0, \"severity\": \"error\", \"code\": "
+                 "\"in-use\", \"message\": \"127.0.0.1:" + held_port
+               + " is in use by another process (" + held_by_us ()
+               + ")\", \"fix\": \"stop it, or choose another port; when it is the instance this "
+                 "start replaces, give --replacing PID\", \"layer\": \"network\", \"address\": \"127.0.0.1\", \"port\": "
+               + held_port + "}]\n");
   EXPECT_EQ (r.err, "1 error, 0 warnings\n");
 }
 
@@ -836,16 +856,14 @@ TEST_F (Probe, GivesTheNamingServiceFixApartInJson)
                             "svc_ssl.conf" },
                           "127.0.0.1", "sslport=" + port + "\nssl=enable\n")
                  : probe ("127.0.0.1", port, { "--json", "--timeout", "1", "-p", "0" });
-      EXPECT_EQ (r.status, 1) << r.out << r.err;
-      std::string const line = line_of (r.out, " {\"probe\": \"NameService at ");
-      std::string const finding = "\"finding\": \"", fix = "\", \"fix\": \"";
+      EXPECT_EQ (r.status, 3) << r.out << r.err;
+      std::string line = line_of (r.out, "[{\"subject\": \"NameService at ");
+      std::string const finding = "\"message\": \"", fix = "\", \"fix\": \"";
       size_t const from = line.find (finding), to = line.find (fix);
       ASSERT_TRUE (from != std::string::npos && to != std::string::npos) << r.out;
       EXPECT_EQ (line.substr (from + finding.size (), to - from - finding.size ()), c.finding);
-      std::string rest = line.substr (to + fix.size ());
-      if (!rest.empty () && rest.back () == ',')
-        rest.pop_back ();
-      EXPECT_EQ (rest, c.fix + std::string ("\"}")) << line;
+      std::string const rest = line.substr (to + fix.size ());
+      EXPECT_EQ (rest.substr (0, rest.find ("\", \"layer\"")), c.fix) << line;
     }
 }
 
@@ -960,13 +978,13 @@ INSTANTIATE_TEST_SUITE_P (
                  [] (const Request &r, unsigned, unsigned, unsigned self) {
                    return forward (r, { at_port (self, "ns.invalid") });
                  },
-                 1, "answered: forwarded to ns.invalid:SELF, where the name ns.invalid does not "
+                 3, "answered: forwarded to ns.invalid:SELF, where the name ns.invalid does not "
                     "resolve (*" },
     ForwardCase{ "ToAPortNothingListensOn",
                  [] (const Request &r, unsigned, unsigned closed, unsigned) {
                    return forward (r, { at_port (closed) });
                  },
-                 1, "answered: forwarded to 127.0.0.1:CLOSED, where connection refused: nothing "
+                 3, "answered: forwarded to 127.0.0.1:CLOSED, where connection refused: nothing "
                     "listens there: every call of the server on the Naming Service fails "
                     "(TRANSIENT); start the Naming Service with an endpoint its clients reach "
                     "(-ORBEndpoint iiop://ADDRESS:PORT, hostname_in_ior=, "
@@ -975,23 +993,23 @@ INSTANTIATE_TEST_SUITE_P (
                  [] (const Request &r, unsigned answer, unsigned, unsigned) {
                    return forward (r, { at_port (answer) }, "IDL:acme/Printer:1.0");
                  },
-                 1, "answered: forwarded to an object of type IDL:acme/Printer:1.0: the object at "
+                 3, "answered: forwarded to an object of type IDL:acme/Printer:1.0: the object at "
                     "NameService is not a Naming Service; correct [NameService] hostname and "
                     "port" },
     ForwardCase{ "ToANilReference",
                  [] (const Request &r, unsigned, unsigned, unsigned) {
                    return forward (r, {}, "");
                  },
-                 1, "answered: forwarded to a nil reference: the server gets no Naming Service; "
+                 3, "answered: forwarded to a nil reference: the server gets no Naming Service; "
                     "is this the Naming Service's port?" },
     ForwardCase{ "ToAReferenceWithoutProfiles",
                  [] (const Request &r, unsigned, unsigned, unsigned) { return forward (r, {}); },
-                 1, "answered: forwarded to a reference without an IIOP profile the ORB can use" },
+                 3, "answered: forwarded to a reference without an IIOP profile the ORB can use" },
     ForwardCase{ "WithoutAReference",
                  [] (const Request &r, unsigned, unsigned, unsigned) {
                    return locate_reply (r, OBJECT_FORWARD);
                  },
-                 1, "a GIOP peer, but the reference it forwards to is unreadable: its type id is "
+                 3, "a GIOP peer, but the reference it forwards to is unreadable: its type id is "
                     "cut or malformed" },
     ForwardCase{ "ToACutReference",
                  [] (const Request &r, unsigned answer, unsigned, unsigned) {
@@ -1002,7 +1020,7 @@ INSTANTIATE_TEST_SUITE_P (
                    std::memcpy (&bytes[8], &size, 4);
                    return bytes;
                  },
-                 1, "a GIOP peer, but the reference it forwards to is unreadable: its IIOP "
+                 3, "a GIOP peer, but the reference it forwards to is unreadable: its IIOP "
                     "profile 1 is cut or malformed" },
     ForwardCase{ "BackToItself",
                  [] (const Request &r, unsigned, unsigned, unsigned self) {
@@ -1010,7 +1028,7 @@ INSTANTIATE_TEST_SUITE_P (
                    p.key = "NameService";
                    return forward (r, { p });
                  },
-                 1, "answered: forwarded to 127.0.0.1:SELF, which forwards back to "
+                 3, "answered: forwarded to 127.0.0.1:SELF, which forwards back to "
                     "127.0.0.1:SELF: a loop the ORB would go round; correct the references the "
                     "Naming Service hands out" },
     ForwardCase{ "ToAServiceThatTakesProtectedCallsOnly",
@@ -1021,7 +1039,7 @@ INSTANTIATE_TEST_SUITE_P (
                    p.ssl_port = 1;
                    return forward (r, { p });
                  },
-                 1, "answered: forwarded to 127.0.0.1:ANSWER: the Naming Service at "
+                 3, "answered: forwarded to 127.0.0.1:ANSWER: the Naming Service at "
                     "127.0.0.1:ANSWER takes protected calls only, and this ORB calls without "
                     "protection: every call is refused (NO_PERMISSION); make the deployment "
                     "fully secure, or add -SSLNoProtection to the Naming Service's SSLIOP "
@@ -1065,7 +1083,7 @@ TEST_P (ProbeHostilePeer, FailsWithinTheDeadlineAndShowsNoRawByte)
       ToolRun const r = probe ("127.0.0.1", port, args);
       double const took =
         std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
-      EXPECT_EQ (r.status, 1) << r.out;
+      EXPECT_EQ (r.status, 3) << r.out;
       const char *slowdown = std::getenv ("ZOLM_TEST_SLOWDOWN");
       EXPECT_LT (took, 1.0 + 0.5 * (slowdown ? std::atof (slowdown) : 1.0)) << r.out;
       // Printable ASCII and line ends only: the peer sent nothing else
@@ -1074,8 +1092,8 @@ TEST_P (ProbeHostilePeer, FailsWithinTheDeadlineAndShowsNoRawByte)
         EXPECT_TRUE (b == '\n' || (b >= 0x20 && b < 0x7f)) << int (b) << " in " << r.out;
       if (json)
         {
-          EXPECT_EQ (r.out.substr (0, 2), "[\n");
-          EXPECT_NE (r.out.find ("\"ok\": false"), std::string::npos);
+          EXPECT_EQ (r.out.substr (0, 2), "[{");
+          EXPECT_NE (r.out.find ("\"severity\": \"error\", \"code\""), std::string::npos);
           continue;
         }
       // One line a finding: the Naming Service's, then the endpoint's.
@@ -1214,6 +1232,7 @@ TEST_P (ProbeStart, FailsWhereTheOrbWouldAndOnlyThere)
   auto filled = [&] (std::string text) {
     for (auto const &mark : { std::make_pair (std::string ("NS"), std::to_string (naming.port ())),
                               std::make_pair (std::string ("HELD"), std::to_string (held.port ())),
+                              std::make_pair (std::string ("BY_US"), held_by_us ()),
                               std::make_pair (std::string ("DIR"), dir_.path ()),
                               // As the library joins ZOLM_CONFIG_PATH and a name.
                               std::make_pair (std::string ("{/}"), separator) })
@@ -1286,9 +1305,10 @@ INSTANTIATE_TEST_SUITE_P (
     StartCase{ "ListenEndpointsInOrbextOnAPortInUse",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n[ORB]\n"
                "orbext=-orblistenendpoints iiop://127.0.0.1:HELD\n",
-               { "-p", "0" }, 1, "endpoint iiop://127.0.0.1:HELD",
-               "error: 127.0.0.1:HELD is in use by another process; stop it, or choose another "
-               "port" },
+               { "-p", "0" }, 3, "endpoint iiop://127.0.0.1:HELD",
+               "error: 127.0.0.1:HELD is in use by another process (BY_US); stop it, or choose "
+               "another port; when it is the instance this start replaces, give --replacing "
+               "PID" },
     StartCase{ "IiopFactoryBesideSsliop",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",
@@ -1336,3 +1356,51 @@ INSTANTIATE_TEST_SUITE_P (
                "error: port = \"NS ; naming\" is not a whole number from 1 to 65535; give the "
                "Naming Service's port" }),
   case_name<StartCase>);
+
+// The exit status is a gate's interface: 1 when the files are wrong,
+// whatever the network says; 3 when only the network is not ready, so
+// that a play retries; warnings fail with --strict, each as its layer.
+TEST_F (Probe, ExitStatusSaysWhetherARetryCanHelp)
+{
+  Peer naming (Behaviour::LOCATE_REPLY);
+  std::string const up = std::to_string (naming.port ());
+  std::string const down = std::to_string (closed_port ());
+  struct Case
+  {
+    const char *what;
+    std::string port;  // the Naming Service's
+    std::string more;  // further settings
+    Strings args;
+    int status;
+  };
+  const Case cases[] = {
+    { "all fine", up, "", { "-p", "0" }, 0 },
+    { "the Naming Service not up yet", down, "", { "-p", "0" }, 3 },
+    { "a broken file and the Naming Service down", down, "[ORB]\norbext=-ORBNodeley 1\n",
+      { "-p", "0" }, 1 },
+    { "a warning of the files", up, "[Debug]\nDebugLevel=x\n", { "-p", "0" }, 0 },
+    { "a warning of the files, strict", up, "[Debug]\nDebugLevel=x\n",
+      { "--strict", "-p", "0" }, 1 },
+    { "a warning of the files, strict, the Naming Service down", down,
+      "[Debug]\nDebugLevel=x\n", { "--strict", "-p", "0" }, 1 },
+  };
+  for (auto const &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      Strings args = { "--timeout", "0.5" };
+      args.insert (args.end (), c.args.begin (), c.args.end ());
+      ToolRun const r = probe ("127.0.0.1", c.port, args, "127.0.0.1", c.more);
+      EXPECT_EQ (r.status, c.status) << r.out << r.err;
+    }
+}
+
+// Whatever the library gives, --probe --json prints one JSON array: with
+// no vector, the static findings that say why.
+TEST_F (Probe, PrintsJsonWhenTheLibraryGivesNoVector)
+{
+  Environment unset ({ { "ZOLM_ROOT", std::nullopt } });
+  ToolRun const r = probe ("127.0.0.1", "1", { "--json", "-p", "0" });
+  EXPECT_EQ (r.status, 1) << r.err;
+  EXPECT_EQ (r.out.rfind ("[{\"subject\": \"ZOLM_ROOT\", \"file\": \"\"", 0), 0u) << r.out;
+  EXPECT_NE (r.out.find ("\"code\": \"unset-variable\""), std::string::npos) << r.out;
+}

@@ -89,7 +89,7 @@ namespace
       { "error:policy" } },
     { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
-      {}, { "error:unknown-key" } },
+      {}, { "error:misspelt-naming-key" } },
     { "one_address_twice_in_an_endpoint",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23234,127.0.0.1:23234"), {},
       { "error:duplicate-endpoint" } },
@@ -130,11 +130,11 @@ namespace
     // The service configurator takes these out first: the ORB never sees
     // them beside the next option.
     { "debug_level_without_its_value", with (listening, "orbext=-ORBDebugLevel -ORBKeepalive 1"),
-      { "-p", "23219" }, { "warning:missing-value" } },
+      { "-p", "23219" }, { "warning:ignored-option" } },
     { "value_missing_before_svc_conf", with (listening, "orbext=-ORBNodelay -ORBSvcConf svc.conf"),
-      { "-p", "23228" }, { "warning:missing-value", "warning:relative-path" } },
+      { "-p", "23228" }, { "warning:ignored-option", "warning:relative-path" } },
     { "value_missing_at_the_end", with (listening, "orbext=-ORBNodelay"), { "-p", "23229" },
-      { "warning:missing-value" } },
+      { "warning:ignored-option" } },
     { "second_naming_reference",
       with (listening, "orbext=-ORBInitRef NameService=corbaloc:iiop:127.0.0.1:22809/NameService"),
       { "-p", "23220" }, { "error:duplicate-initref" } },
@@ -268,8 +268,8 @@ TEST_P (RolloutGate, ChecksWhatTheOrbWillMeetAndTheProbeFailsOnEveryError)
   for (auto const &code : c.codes)
     {
       std::string const word = "\"" + code.substr (code.find (':') + 1) + "\"";
-      EXPECT_NE (times (probe.out, "\"result\": " + word), 0u) << code << " in " << probe.out;
-      EXPECT_EQ (times (probe.out, "\"result\": " + word), times (check.out, "\"code\": " + word))
+      EXPECT_NE (times (probe.out, "\"code\": " + word), 0u) << code << " in " << probe.out;
+      EXPECT_EQ (times (probe.out, "\"code\": " + word), times (check.out, "\"code\": " + word))
         << code << " in " << probe.out;
     }
 }

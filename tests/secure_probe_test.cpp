@@ -67,7 +67,7 @@ namespace
       Probed p;
       p.text = reach.text;
       p.fix = reach.fix;
-      p.result = reach.result;
+      p.result = code_name (reach.result);
       if (!reach.transport)
         return p;
       Exchanged const e = exchange (*reach.transport, giop::locate_request (1, "NameService", 2),

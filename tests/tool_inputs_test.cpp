@@ -229,7 +229,7 @@ TEST_F (ToolInputs, CredentialThatIsNoRegularFileIsAFindingAtItsLine)
     std::string says;
   };
   Case const cases[] = {
-    { "fifo", dir_.path () + "/fifo.pem", "warning", "not-a-file", "is a FIFO (named pipe)" },
+    { "fifo", dir_.path () + "/fifo.pem", "warning", "fifo-not-checked", "is a FIFO (named pipe)" },
     { "directory", dir_.path () + "/dir.pem", "error", "not-a-file", "is a directory" },
     { "socket", dir_.path () + "/socket.pem", "error", "not-a-file", "is a socket" },
     { "device", "/dev/zero", "error", "not-a-file", "is a device" },
@@ -327,12 +327,12 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
   EXPECT_EQ (r.err, "1 error, 0 warnings\n");
   ToolRun const json = run_tool ({ "--check", "--json", "-C", absent, "-c", settings }, env ());
   EXPECT_EQ (json.status, 1);
-  EXPECT_TRUE (holds (json.out, "[{\"file\": \"" + absent + "\", \"line\": 0, \"severity\": "
-                                "\"error\", \"code\": \"bad-server-directory\""))
+  EXPECT_TRUE (holds (json.out, "[{\"subject\": \"" + absent + "\", \"file\": \"\", \"line\": 0, "
+                                "\"severity\": \"error\", \"code\": \"bad-server-directory\""))
     << json.out;
   ToolRun const probe = run_tool ({ "--probe", "--json", "-C", absent, "-c", settings }, env ());
   EXPECT_EQ (probe.status, 1);
-  EXPECT_TRUE (holds (probe.out, "\"result\": \"bad-server-directory\"")) << probe.out;
+  EXPECT_TRUE (holds (probe.out, "\"code\": \"bad-server-directory\"")) << probe.out;
   ToolRun const vector = run_tool ({ "-C", settings, "-c", settings }, env ());
   EXPECT_EQ (vector.status, 1);
   EXPECT_EQ (vector.out, "");

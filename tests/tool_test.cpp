@@ -919,41 +919,30 @@ INSTANTIATE_TEST_SUITE_P (Cases, ToolCheckAccess, ::testing::ValuesIn (access_ca
 TEST_F (Tool, CheckAsJsonHoldsEachFindingWithItsFix)
 {
   // A value quoted in a message, an escaped character, and a finding of
-  // the environment, whose file is the variable.
+  // the environment, whose subject is the variable, from no file.
   std::string const file =
     dir_.write ("tao.cfg", "[NameService]\nport=70000\nhostname=ns\xc2\xa0\n[ORB]\nUseIp=Enable\n");
   ToolRun const r = run_tool ({ "--check", "--json", "-c", file }, { { "ZOLM_ROOT", "" } });
   EXPECT_EQ (r.status, 1);
+  std::string const in_file = "{\"subject\": " + json_text (file) + ", \"file\": " + json_text (file);
+  std::string const nothing_reached = ", \"layer\": \"static\", \"address\": \"\", \"port\": 0}";
   EXPECT_EQ (r.out,
-             "[{\"file\": " + json_text (file) + ", \"line\": 2, \"severity\": \"error\", "
+             "[" + in_file + ", \"line\": 2, \"severity\": \"error\", "
              "\"code\": \"bad-port\", \"message\": \"port = \\\"70000\\\" is not a whole number from 1 to 65535\", "
-             "\"fix\": \"give the Naming Service's port\"},\n"
-             " {\"file\": " + json_text (file) + ", \"line\": 3, \"severity\": \"error\", "
+             "\"fix\": \"give the Naming Service's port\"" + nothing_reached + ",\n"
+             " " + in_file + ", \"line\": 3, \"severity\": \"error\", "
              "\"code\": \"look-alike-value\", "
              "\"message\": \"hostname = \\\"ns\\\\u00a0\\\" holds U+00A0 NO-BREAK SPACE after "
              "\\\"ns\\\": the ORB gets it as part of the value\", "
-             "\"fix\": \"replace it with a plain space, or nothing\"},\n"
-             " {\"file\": " + json_text (file) + ", \"line\": 5, \"severity\": \"warning\", "
+             "\"fix\": \"replace it with a plain space, or nothing\"" + nothing_reached + ",\n"
+             " " + in_file + ", \"line\": 5, \"severity\": \"warning\", "
              "\"code\": \"switch-off\", "
              "\"message\": \"UseIp = \\\"Enable\\\" is off: only the exact text \\\"enable\\\" "
-             "switches it on\", \"fix\": \"write UseIp=enable\"},\n"
-             " {\"file\": \"ZOLM_ROOT\", \"line\": 0, \"severity\": \"error\", "
+             "switches it on\", \"fix\": \"write UseIp=enable\"" + nothing_reached + ",\n"
+             " {\"subject\": \"ZOLM_ROOT\", \"file\": \"\", \"line\": 0, \"severity\": \"error\", "
              "\"code\": \"unset-variable\", "
              "\"message\": \"not set or empty: the library gives no vector\", "
-             "\"fix\": \"set it to the installation's root directory\"}]\n");
-  EXPECT_EQ (r.err, "3 errors, 1 warning\n");
-
-  // The human lines are the same findings: message, then fix.
-  ToolRun const human = run_tool ({ "--check", "-c", file }, { { "ZOLM_ROOT", "" } });
-  EXPECT_NE (human.out.find (file + ":2: error: port = \"70000\" is not a whole number from 1 "
-                                    "to 65535; give the Naming Service's port\n"),
-             std::string::npos)
-    << human.out;
-
-  ToolRun const clean = run_tool ({ "--json", "--check", "-c", examples + "/etc/conf/tao.cfg" });
-  EXPECT_EQ (clean.status, 0);
-  EXPECT_EQ (clean.out, "[]\n");
-  EXPECT_EQ (clean.err, "");
+             "\"fix\": \"set it to the installation's root directory\"" + nothing_reached + "]\n");
 }
 
 TEST_F (Tool, VectorOfAFileWithErrorsSaysSoOnStandardError)

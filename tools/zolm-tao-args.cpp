@@ -11,10 +11,19 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#  include "WideText.h"
+#endif
+
 #include <CLI/CLI.hpp>
+
+#include "ace/OS_NS_unistd.h"
 
 #include "text/AddressText.h"
 #include "model/Deployment.h"
+#include "model/DeploymentFile.h"
+#include "host/InputFile.h"
+#include "host/StagedFiles.h"
 #include "explain/Explain.h"
 #include "explain/ExplainLayout.h"
 #include "text/JsonText.h"
@@ -40,21 +49,48 @@ namespace
     "from a file with errors, the default output and --explain say so there in\n"
     "one line.\n";
 
-  const char exit_status[] =
+  const char exit_status_text[] =
     "Run --check and --probe as the user the server runs as: they check that\n"
     "user's access to its files.\n"
     "\n"
-    "Exit status: 0 success (--check: no error, warnings allowed; --probe: a\n"
-    "server started with this vector would start and reach its Naming Service);\n"
-    "1 the library gave no vector (--check: an error was found; --probe: a server\n"
-    "started with the vector would not start or not reach its Naming Service);\n"
-    "2 usage error.\n"
+    "Exit status:\n"
+    "  0  all fine (--check: no error; --probe: a server started now would\n"
+    "     start and reach its Naming Service); warnings allowed, but with\n"
+    "     --strict\n"
+    "  1  the deployment itself is wrong (its files, the environment, the\n"
+    "     server's user), or the library gives no vector: retrying will not\n"
+    "     help; 1 wins whatever the network says\n"
+    "  2  usage error\n"
+    "  3  --probe: only the network is not ready (the Naming Service, a port\n"
+    "     held, a peer's TLS): retrying may help\n"
     "\n"
     "Run elsewhere than in the server's working directory, give that directory\n"
     "with -C DIR: the relative certificate, key, CA and service configuration\n"
     "paths are then found from it, as the server's ORB finds them.\n";
 
   enum Mode { LINES, JSON, LINE, EXPLAIN, CHECK };
+
+  // Reads a --timeout value: seconds above 0 and at most an hour, in
+  // decimal ("2", "0.5"); false for anything else.
+  bool parse_timeout (const std::string &text, ACE_Time_Value &timeout)
+  {
+    // Digits, then at most six after a point: no sign, no exponent.
+    size_t const point = text.find ('.');
+    std::string const whole = text.substr (0, point);
+    std::string const part = point == std::string::npos ? "" : text.substr (point + 1);
+    if ((whole.empty () && part.empty ()) || whole.size () > 4 || part.size () > 6
+        || (point != std::string::npos && part.empty ()))
+      return false;
+    for (char c : whole + part)
+      if (c < '0' || c > '9')
+        return false;
+    long const seconds = whole.empty () ? 0 : std::stol (whole);
+    long const micro = std::stol ((part + "000000").substr (0, 6));
+    if ((seconds == 0 && micro == 0) || seconds > 3600 || (seconds == 3600 && micro > 0))
+      return false;
+    timeout = ACE_Time_Value (seconds, micro);
+    return true;
+  }
 
   struct Options
   {
@@ -64,9 +100,15 @@ namespace
     std::optional<int> port;
     std::optional<int> ssl_port;
     std::string svc_conf;
+    bool svc_conf_given = false;
     std::vector<std::string> args;
+    bool args_given = false;
+    std::string deployment;           // --deployment: how the server starts
+    std::vector<std::string> staged;  // --staged FINAL=CANDIDATE, in order
+    long replacing = 0;               // --replacing: the instance being replaced
     bool probe = false;
-    bool json_findings = false; // --json beside --check: the findings as JSON
+    bool json_findings = false; // --json beside --check or --probe: the findings as JSON
+    bool strict = false;        // warnings fail too
     ACE_Time_Value timeout = default_probe_timeout;
   };
 
@@ -121,10 +163,12 @@ namespace
   }
 
   const char synopsis[] =
-    "usage: zolm-tao-args [--json | --line | --explain | --check [--json]] [-c FILE]\n"
-    "                     [-C DIR] [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n"
-    "       zolm-tao-args --probe [--json] [--timeout SECONDS] [-c FILE] [-C DIR]\n"
-    "                     [-p PORT] [-s SVCCONF] [--ssl-port N] [--] [ARG...]\n";
+    "usage: zolm-tao-args [--json | --line | --explain] [START] [--] [ARG...]\n"
+    "       zolm-tao-args --check [--json] [--strict] [START] [--] [ARG...]\n"
+    "       zolm-tao-args --probe [--json] [--strict] [--timeout SECONDS]\n"
+    "                     [--replacing PID] [START] [--] [ARG...]\n"
+    "START: [--deployment FILE] [--staged FINAL=CANDIDATE]... [-c FILE] [-C DIR]\n"
+    "       [-p PORT] [-s SVCCONF] [--ssl-port N]\n";
 
   /// The help as a manual's synopsis and option list: "-h, --help", the
   /// value's name, and the rules between options left to the synopsis.
@@ -165,7 +209,7 @@ namespace
     auto format = std::make_shared<Help_Format> ();
     format->column_width (22);
     cli.formatter (format);
-    cli.footer (exit_status);
+    cli.footer (exit_status_text);
     cli.set_help_flag ("-h,--help", "show this help and exit");
     cli.set_version_flag ("-V,--version", "zolm-tao-args " ZOLM_VERSION,
                           "show the version and exit");
@@ -199,6 +243,9 @@ namespace
           mode->excludes (other);
     for (auto *mode : { line_flag, explain_flag, check_flag })
       probe_flag->excludes (mode);
+    cli.add_flag ("--strict", o.strict,
+                                      "with --check or --probe: warnings fail too, each as\n"
+                                      "its kind fails (exit 1 for the files, 3 for the network)");
 
     std::string timeout, cfg_file, svc_conf, port, ssl_port, directory;
     auto *timeout_option = cli.add_option ("--timeout", timeout,
@@ -235,6 +282,29 @@ namespace
     for (auto *option : { timeout_option, cfg_option, port_option, ssl_option, directory_option })
       option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
     cli.get_option ("-s")->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+    auto *deployment_option =
+      cli.add_option ("--deployment", o.deployment,
+                      "how the server starts, in systemd's EnvironmentFile= syntax:\n"
+                      "its ZOLM_ variables, and ZOLM_SERVER_SETTINGS, _DIRECTORY,\n"
+                      "_USER, _PORT, _SSL_PORT, _SVC_CONF and _ARGS in place of\n"
+                      "-c, -C, -p, --ssl-port, -s and the arguments; an option\n"
+                      "given beside it wins")
+        ->check (name_check ("--deployment"))
+        ->type_name ("FILE");
+    deployment_option->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
+    cli.add_option ("--staged", o.staged,
+                    "read CANDIDATE (- for standard input) wherever the\n"
+                    "deployment reads FINAL, and name FINAL in the findings;\n"
+                    "repeatable")
+      ->type_name ("FINAL=CANDIDATE")
+      ->allow_extra_args (false);
+    std::string replacing;
+    auto *replacing_option =
+      cli.add_option ("--replacing", replacing,
+                      "with --probe: the ports process PID holds count as free,\n"
+                      "as it is the instance this start replaces")
+        ->type_name ("PID")
+        ->needs (probe_flag);
 
     try
       {
@@ -272,9 +342,22 @@ namespace
     else if (!rest.empty () && rest.front ().size () > 1 && rest.front ()[0] == '-')
       throw UsageError{ "unknown option '" + rest.front () + "'" };
     o.args = rest;
+    o.args_given = !rest.empty ();
+    o.svc_conf_given = cli.get_option ("-s")->count () != 0;
+    if (replacing_option->count ())
+      {
+        char *end = 0;
+        long const pid = std::strtol (replacing.c_str (), &end, 10);
+        if (replacing.empty () || *end != '\0' || pid <= 0 || replacing[0] == '+')
+          throw UsageError{ "--replacing '" + replacing
+                            + "' is not a process id: give the PID of the running instance" };
+        o.replacing = pid;
+      }
 
     o.mode = check ? CHECK : json ? JSON : line ? LINE : explain ? EXPLAIN : LINES;
-    o.json_findings = check && json;
+    o.json_findings = (check || o.probe) && json;
+    if (o.strict && !check && !o.probe)
+      throw UsageError{ "--strict goes with --check or --probe" };
     if (cfg_option->count ())
       o.cfg_file = cfg_file;
     unsigned number = 0;
@@ -307,12 +390,26 @@ namespace
 
   void print (std::ostream &out, const Finding &f) { out << finding_line (f) << '\n'; }
 
+  // The findings on standard output, as lines or as JSON, and their count
+  // on standard error.
+  void report (const std::vector<Finding> &found, bool json, std::ostream &out,
+               std::ostream &err)
+  {
+    if (json)
+      out << findings_json (found);
+    else
+      for (auto const &f : found)
+        print (out, f);
+    out.flush ();
+    std::string const counted = summary (found);
+    if (!counted.empty ())
+      err << counted << '\n';
+  }
+
   // One line on standard error when the vector shown comes from a file
   // with errors: a server would start with it all the same.
-  void hint (const Deployment &d)
+  void hint (const std::vector<Finding> &found)
   {
-    // Offline: printing a vector asks no name server and opens no certificate.
-    std::vector<Finding> const found = check_deployment (d, true);
     size_t const errors = static_cast<size_t> (
       std::count_if (found.begin (), found.end (), [] (const Finding &f) { return f.error (); }));
     if (errors)
@@ -320,6 +417,103 @@ namespace
                 << " in the settings or the environment; run zolm-tao-args --check with "
                    "the same options to see "
                 << (errors == 1 ? "it" : "them") << '\n';
+  }
+
+  // The server's environment, as the deployment file gives it: the
+  // caller's own ZOLM_ variables are not the server's.
+  void take_environment (const Deployment_File &file)
+  {
+    for (auto const &key : server_keys ())
+      {
+        std::optional<std::string> const value = file.value (key);
+#if defined(_WIN32)
+        ::_wputenv_s (ZolmWideText::from_utf8 (key.c_str ()).c_str (),
+                      ZolmWideText::from_utf8 (value ? value->c_str () : "").c_str ());
+#else
+        if (value)
+          ::setenv (key.c_str (), value->c_str (), 1);
+        else
+          ::unsetenv (key.c_str ());
+#endif
+      }
+  }
+
+  // The deployment file's start where the command line says nothing.
+  void apply (const Deployment_File &file, Options &o)
+  {
+    if (!o.cfg_file)
+      {
+        std::string const settings = file.settings_path ();
+        if (!settings.empty ())
+          o.cfg_file = settings;
+      }
+    if (o.directory.empty ())
+      o.directory = file.directory ();
+    if (!o.port && file.port ())
+      o.port = static_cast<int> (*file.port ());
+    if (!o.ssl_port && file.ssl_port ())
+      o.ssl_port = static_cast<int> (*file.ssl_port ());
+    if (!o.svc_conf_given)
+      o.svc_conf = file.value ("ZOLM_SERVER_SVC_CONF").value_or ("");
+    if (!o.args_given)
+      o.args = file.server_args ();
+  }
+
+  Finding finding_of (const Deployment_Problem &p)
+  {
+    return finding (p.file, p.line, p.code, p.message, p.fix);
+  }
+
+  std::string working_directory ()
+  {
+    char here[4096];
+    return ACE_OS::getcwd (here, sizeof here) ? std::string (here) : std::string ();
+  }
+
+  // The staged files of @a o, their relative finals in @a directory (the
+  // tool's own when empty); throws UsageError for a staging that is not one.
+  void stage (const Options &o, const std::string &directory, Staged_Files &staged)
+  {
+    std::string const where = directory.empty () ? working_directory () : directory;
+    for (auto const &argument : o.staged)
+      {
+        std::string why;
+        if (!staged.add (argument, where, why))
+          throw UsageError{ why };
+      }
+  }
+
+  // Every finding of the static rules: the deployment file's, then the
+  // files' and the environment's, and a staged file the deployment never
+  // read. A variable's finding stands at its line in the deployment file.
+  std::vector<Finding> static_findings (const Deployment &d, const std::vector<Finding> &start,
+                                        const std::optional<Deployment_File> &server_start,
+                                        const Staged_Files &staged, bool offline,
+                                        std::vector<bool> *failed = 0)
+  {
+    std::vector<Finding> found = start;
+    for (auto f : check_deployment (d, offline, failed))
+      {
+        if (server_start && f.file.empty ()
+            && std::find (server_keys ().begin (), server_keys ().end (), f.subject)
+                 != server_keys ().end ())
+          {
+            f.file = server_start->name ();
+            const Deployment_Entry *entry = server_start->find (f.subject);
+            f.line = entry ? entry->line : 0;
+          }
+        found.push_back (f);
+      }
+    for (auto const &final_name : staged.unread ())
+      {
+        Finding f = finding (final_name, 0, Code::staged_not_read,
+                             "staged, but the deployment never reads this file: the check "
+                             "did not look at its candidate",
+                             "give the path as the deployment names it (its settings, "
+                             "service configuration, certificate, key, CA or DH file)");
+        found.push_back (f);
+      }
+    return found;
   }
 
   CallShape shape_of (const Options &o)
@@ -334,33 +528,34 @@ namespace
 namespace
 {
   // -C names a directory the server cannot run in: a fault of the
-  // deployment, reported as every mode reports its findings.
-  int unusable_directory (const Options &o, const std::string &why, int error)
+  // deployment, reported as every mode reports its findings, after those
+  // of the deployment file.
+  int unusable_directory (const Options &o, std::vector<Finding> found, const std::string &why,
+                          int error)
   {
     std::string const fix =
       error == EACCES  ? "let the server's user enter it (x permission on it and the directories "
                          "above it), or run the check as that user"
       : error == ENOTDIR ? "it is not a directory: give the server's working directory with -C"
                          : "create it, or correct the path given with -C";
-    Finding const f = finding (o.directory, 0, Severity::error, "bad-server-directory",
-                               "the server's working directory (-C) cannot be entered (" + why
-                                 + "): the server cannot run there, and the relative paths its "
-                                   "ORB opens are not looked for",
-                               fix);
-    std::vector<Finding> const found{ f };
-    if (o.probe)
-      return print_probe_findings (found, o.mode == JSON, std::cout, std::cerr);
-    if (o.mode == CHECK)
+    Finding f = finding (std::string (), 0, Code::bad_server_directory,
+                         "the server's working directory (-C) cannot be entered (" + why
+                           + "): the server cannot run there, and the relative paths its ORB "
+                             "opens are not looked for",
+                         fix);
+    f.subject = o.directory;
+    found.push_back (f);
+    if (o.mode == CHECK || o.probe)
       {
-        if (o.json_findings)
-          std::cout << findings_json (found);
-        else
-          print (std::cout, f);
-        std::cout.flush ();
-        std::cerr << summary (found) << '\n';
-        return 1;
+        report (found, o.json_findings, std::cout, std::cerr);
+        return exit_status (found, o.strict);
       }
-    print (std::cerr, f);
+    if (o.mode == JSON)
+      std::cout << "null\n";
+    std::cout.flush ();
+    for (auto const &g : found)
+      if (g.error ())
+        print (std::cerr, g);
     return 1;
   }
 }
@@ -388,6 +583,36 @@ main (int argc, char *argv[])
       return 2;
     }
 
+  // How the server starts: the deployment file, with the command line
+  // over it, read (staged, where it is) from here.
+  std::vector<Finding> start;
+  std::optional<Deployment_File> server_start;
+  Staged_Files staged;
+  try
+    {
+      if (!o.deployment.empty ())
+        {
+          Staged_Files here;
+          stage (o, o.directory, here);
+          read_staged (&here);
+          server_start = Deployment_File::read (o.deployment);
+          read_staged (0);
+          for (auto const &p : server_start->problems ())
+            start.push_back (finding_of (p));
+          take_environment (*server_start);
+          apply (*server_start, o);
+        }
+      stage (o, o.directory, staged);
+      if (server_start)
+        staged.mark_read (o.deployment, working_directory ());
+    }
+  catch (const UsageError &e)
+    {
+      std::cerr << "zolm-tao-args: " << e.message << " (see --help)\n";
+      return 2;
+    }
+  read_staged (staged.empty () ? 0 : &staged);
+
   // -c FILE is the administrator's path, read from here; all else the
   // server opens is found from its directory.
   std::optional<SettingsFile> given;
@@ -398,7 +623,7 @@ main (int argc, char *argv[])
       std::string why;
       int error = 0;
       if (!enter_server_directory (o.directory, why, error))
-        return unusable_directory (o, why, error);
+        return unusable_directory (o, start, why, error);
     }
   // Read once (a pipe or standard input gives its bytes only once); every
   // mode reads this.
@@ -406,33 +631,32 @@ main (int argc, char *argv[])
   LibraryResult const &r = d.library;
   SettingsFile const &file = d.settings;
 
-  if (o.mode == CHECK)
+  if (o.mode == CHECK || o.probe)
     {
-      std::vector<Finding> const found = check_deployment (d);
-      bool error = false;
-      if (o.json_findings)
-        std::cout << findings_json (found);
-      for (auto const &f : found)
+      // The static rules, then for --probe what the network tells of the
+      // facts they passed; one report, one exit status.
+      std::vector<bool> failed;
+      std::vector<Finding> found = static_findings (d, start, server_start, staged, false, &failed);
+      if (o.probe && r.made)
         {
-          if (!o.json_findings)
-            print (std::cout, f);
-          error = error || f.error ();
+          std::vector<Finding> const network = probe_deployment (d, failed, found, o.timeout, o.replacing);
+          found.insert (found.end (), network.begin (), network.end ());
         }
-      std::cout.flush ();
-      if (!found.empty ())
-        std::cerr << summary (found) << '\n';
-      return error ? 1 : 0;
+      report (found, o.json_findings, std::cout, std::cerr);
+      return exit_status (found, o.strict);
     }
   if (!r.made)
     {
-      std::cerr << "zolm-tao-args: the library gives no vector for " << file.path << ":\n";
-      for (auto const &f : check_deployment (d))
+      if (o.mode == JSON)
+        std::cout << "null\n";
+      std::cout.flush ();
+      std::cerr << "zolm-tao-args: the library gives no vector for " << printable (file.path)
+                << ":\n";
+      for (auto const &f : static_findings (d, start, server_start, staged, true))
         if (f.error ())
           print (std::cerr, f);
       return 1;
     }
-  if (o.probe)
-    return run_probes (d, o.timeout, o.mode == JSON, std::cout, std::cerr);
   switch (o.mode)
     {
     case JSON:
@@ -450,13 +674,15 @@ main (int argc, char *argv[])
       print_explanation (std::cout, explain (d, shape_of (o)),
                          output_width ());
       std::cout.flush ();
-      hint (d);
+      // Offline: printing a vector asks no name server and opens no certificate.
+      hint (static_findings (d, start, server_start, staged, true));
       break;
     default:
       for (auto const &element : r.vector)
         std::cout << element << '\n';
       std::cout.flush ();
-      hint (d);
+      // Offline: printing a vector asks no name server and opens no certificate.
+      hint (static_findings (d, start, server_start, staged, true));
     }
   return 0;
 }

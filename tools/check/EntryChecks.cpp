@@ -71,17 +71,9 @@ namespace
     }
 
   private:
-    void add (int line, bool error, const char *code, const std::string &text,
-              const std::string &fix)
+    void add (int line, Code code, const std::string &text, const std::string &fix)
     {
-      Finding f;
-      f.file = file_.path;
-      f.line = line;
-      f.severity = error ? Severity::error : Severity::warning;
-      f.code = code;
-      f.message = text;
-      f.fix = fix;
-      found_.push_back (f);
+      found_.push_back (finding (file_.path, line, code, text, fix));
     }
 
     void section (const SettingsSection &sec)
@@ -99,7 +91,7 @@ namespace
           for (size_t i = 0; i < zolm::SECTION_COUNT; ++i)
             known += std::string (i == 0 ? "" : i + 1 < zolm::SECTION_COUNT ? ", " : " or ")
                      + "[" + zolm::section_names[i] + "]";
-          add (sec.line, false, "unknown-section",
+          add (sec.line, Code::unknown_section,
                name + " is not one the library reads: nothing in it has an effect",
                "remove it, or put its settings under " + known);
           return;
@@ -111,11 +103,11 @@ namespace
         if (zolm::find_setting (guess.c_str (), key))
           lost += (count++ ? ", " : "") + std::string (key);
       if (lost.empty ())
-        add (sec.line, false, "unknown-section",
+        add (sec.line, Code::unknown_section,
              name + " is not one the library reads: nothing in it has an effect",
              "did you mean [" + guess + "]?");
       else
-        add (sec.line, true, "unknown-section",
+        add (sec.line, Code::misspelt_section,
              name + " is not one the library reads, so its " + lost
                + (count == 1 ? " is ignored and the library uses its default"
                              : " are ignored and the library uses their defaults"),
@@ -142,7 +134,7 @@ namespace
                 plain.erase (at, c->code < 0x800 ? 2 : 3);
               if (const char *known = zolm::known_key (plain.c_str ()))
                 {
-                  add (e.line, false, "look-alike-key",
+                  add (e.line, Code::look_alike_key,
                        "'" + printable (e.key) + "' is not '" + known + "': it holds "
                          + character_name (*find_look_alike (e.key, 0, at))
                          + ", so the setting is ignored",
@@ -161,15 +153,15 @@ namespace
           bool const naming = meant_id == zolm::NS_HOSTNAME || meant_id == zolm::NS_PORT
                               || meant_id == zolm::NS_SSL_PORT;
           if (naming && !file_.find (static_cast<zolm::Setting_Id> (meant_id)))
-            add (e.line, true, "unknown-key",
+            add (e.line, Code::misspelt_naming_key,
                  name + ", and '" + guess + "' is not set: the library takes it for empty ("
                    + zolm::settings[meant_id].when_empty + ")",
                  "rename it " + guess);
           else if (!guess.empty ())
-            add (e.line, false, "unknown-key",
+            add (e.line, Code::unknown_key,
                  name + "; the library reads '" + guess + "'", "rename it");
           else
-            add (e.line, false, "unknown-key", name, "it has no effect; remove it");
+            add (e.line, Code::unknown_key, name, "it has no effect; remove it");
           return;
         }
       value (e, *s);
@@ -185,7 +177,7 @@ namespace
       for (const char *marker : { " ;", "\t;", " #", "\t#" })
         if (v.find (marker) != std::string::npos)
           {
-            add (e.line, false, "comment-in-value",
+            add (e.line, Code::comment_in_value,
                  "the value of " + key + " holds " + quoted (v.substr (v.find (marker) + 1))
                    + ": the importer keeps everything after '=', comments too",
                  "put the comment on a line of its own");
@@ -202,7 +194,7 @@ namespace
               for (const char *m : meant_on)
                 if (plain == m)
                   {
-                    add (e.line, false, "switch-off",
+                    add (e.line, Code::switch_off,
                          key + " = " + quoted (v) + " is off: only the exact text \""
                            + zolm::switch_on + "\" switches it on",
                          "write " + key + "=" + zolm::switch_on);
@@ -214,14 +206,14 @@ namespace
           {
             unsigned port = 0;
             if (!v.empty () && (!port_number (v, port) || port == 0))
-              add (e.line, true, "bad-port",
+              add (e.line, Code::bad_port,
                    key + " = " + quoted (v) + " is not a whole number from 1 to 65535",
                    "give the Naming Service's port");
           }
           break;
         case zolm::LEVEL:
           if (!v.empty () && !integer (v))
-            add (e.line, false, "not-integer",
+            add (e.line, Code::not_integer,
                  key + " = " + quoted (v) + " is not an integer: "
                    + (std::atoi (v.c_str ()) >= 1 ? "the ORB gets " + quoted (v) + " as written"
                                                   : "it adds no debug options"),
@@ -229,7 +221,7 @@ namespace
           break;
         case zolm::HOST:
           if (has_blank (v))
-            add (e.line, true, "white-space-in-value", key + " " + quoted (v)
+            add (e.line, Code::white_space_in_value, key + " " + quoted (v)
                                  + " holds white space: the option line splits there and "
                                    "the ORB gets a broken reference",
                  "remove it");
@@ -260,7 +252,7 @@ namespace
               for (auto &c : with_commas)
                 if (std::strchr (other_separators, c))
                   c = ',';
-              add (e.line, true, "bad-separator",
+              add (e.line, Code::bad_separator,
                    entry + " separates addresses with '" + a[separator]
                      + "': the ORB gets it as one endpoint and rejects it as invalid",
                    "separate addresses with ',': " + printable (with_commas));
@@ -268,7 +260,7 @@ namespace
             }
           if (has_blank (a))
             {
-              add (e.line, true, "white-space-in-value",
+              add (e.line, Code::white_space_in_value,
                    entry + " holds white space: the option line splits it",
                    "separate addresses with ',' only");
               continue;
@@ -276,7 +268,7 @@ namespace
           std::string written;
           if (!host_only (a, entry, "the ORB cannot open the endpoint", written))
             {
-              add (e.line, true, "port-in-address",
+              add (e.line, Code::port_in_address,
                    written, "write the address alone (the port is given with -p)");
               continue;
             }
@@ -286,7 +278,7 @@ namespace
           if (!is_numeric_address (bare))
             {
               if (a != host && a != "localhost")
-                add (e.line, false, "name-not-checked",
+                add (e.line, Code::name_not_checked,
                      entry + " is a name, not checked against this host's "
                              "addresses without a lookup",
                      "prefer the address");
@@ -297,7 +289,7 @@ namespace
               std::string mine;
               for (auto const &l : local_addresses ())
                 mine += (mine.empty () ? "" : ", ") + l;
-              add (e.line, true, "not-local",
+              add (e.line, Code::not_local,
                    key + " entry " + bare
                      + " is not an address of this host: the ORB cannot listen there and "
                        "fails when its POA opens the endpoint",
@@ -356,7 +348,7 @@ namespace
       if (e.value[0] != '[' && e.value.find (':') != std::string::npos
           && is_numeric_address (e.value))
         {
-          add (e.line, true, "unbracketed-ipv6",
+          add (e.line, Code::unbracketed_ipv6,
                key + " " + quoted (e.value) + " is an IPv6 address without brackets: the "
                  "reference gets " + quoted (e.value + ":PORT") + ", whose host the ORB reads up to the first ':', so it names none "
                    "(INV_OBJREF)",
@@ -380,7 +372,7 @@ namespace
               agree = false;
           if (file_.value (zolm::NS_PORT).empty () && file_.value (zolm::NS_SSL_PORT).empty ())
             agree = false;
-          add (e.line, !agree, "port-in-host",
+          add (e.line, agree ? Code::port_in_host_agrees : Code::port_in_host,
                key + " " + quoted (e.value) + " holds the port " + quoted (port)
                  + ": the reference gets " + quoted (e.value + ":" + file_.value (zolm::NS_PORT))
                  + (agree ? ", which works only because the ORB reads the last port"
@@ -392,7 +384,7 @@ namespace
       std::string written;
       if (!host_only (e.value, key + " " + quoted (e.value),
                       "the reference names no host the ORB can reach", written))
-        add (e.line, true, "port-in-host",
+        add (e.line, Code::port_in_host,
              written, "write the host alone, such as " + key + "=ns.example");
     }
 
@@ -406,7 +398,7 @@ namespace
         return false;
       std::string const before = e.value.substr (0, at);
       bool const exact = s.kind == zolm::PORT || s.kind == zolm::HOST || s.kind == zolm::ADDRESSES;
-      add (e.line, exact, "look-alike-value",
+      add (e.line, exact ? Code::look_alike_value : Code::look_alike_text,
            std::string (s.key) + " = " + quoted (e.value) + " holds " + character_name (*c)
              + (before.empty () ? std::string (" at its start") : " after " + quoted (before))
              + (exact ? ": the ORB gets it as part of the value" : ""),
@@ -431,7 +423,7 @@ namespace
     {
       std::string const &v = e.value;
       if (zolm::unpartnered_quote (v.c_str ()))
-        add (e.line, true, "unmatched-quote",
+        add (e.line, Code::unmatched_quote,
              key + " holds an unmatched quote: ACE's splitter drops "
                    "everything after it",
              "close the quote");
@@ -458,7 +450,7 @@ namespace
             {
               // As the library reads the environment: UTF-8 on Windows too.
               std::string const set = ZolmCommonUtils::Zolmgetenv (name.c_str ());
-              add (e.line, false, "environment-substitution",
+              add (e.line, Code::environment_substitution,
                    key + " holds " + quoted ("$" + name)
                      + ": ACE's splitter replaces it with the server's environment variable "
                      + name + " when the vector is built ("
@@ -472,7 +464,7 @@ namespace
               size_t const close = v.find ('}', dollar);
               std::string const braced =
                 v.substr (dollar, close == std::string::npos ? end - dollar : close + 1 - dollar);
-              add (e.line, false, "environment-substitution",
+              add (e.line, Code::environment_substitution,
                    key + " holds " + quoted (braced)
                      + ": ACE's splitter replaces only $NAME, so the ORB gets the text as written",
                    "write $NAME, or the value itself");
@@ -496,7 +488,7 @@ namespace
             SettingsSection const &later = file_.sections[i], &first = file_.sections[j];
             if (later.name != first.name || !told.insert (later.name).second)
               continue;
-            add (static_cast<int> (later.line), false, "repeated-section",
+            add (static_cast<int> (later.line), Code::repeated_section,
                  "section [" + printable (later.name) + "] is opened again (first at line "
                    + std::to_string (first.line)
                    + "): the importer merges the two, and of a key written in both the later "
@@ -520,7 +512,7 @@ namespace
               || !told.insert ("[" + last.canonical_section + "]" + last.canonical_key).second)
             continue;
           std::string const line = std::to_string (first->line);
-          add (static_cast<int> (last.line), false, "repeated-key",
+          add (static_cast<int> (last.line), Code::repeated_key,
                printable (last.key) + " of [" + printable (last.canonical_section) + "] is written "
                  + (times == 2 ? "again (first at line " + line
                                : std::to_string (times) + " times (first at line " + line)
@@ -536,7 +528,7 @@ namespace
       const SettingsEntry *ssl = file_.find (zolm::NS_SSL);
       std::string const sslport = zolm::settings[zolm::NS_SSL_PORT].key;
       if (file_.on (zolm::NS_SSL) && file_.value (zolm::NS_SSL_PORT).empty ())
-        add (ssl->line, true, "empty-sslport",
+        add (ssl->line, Code::empty_sslport,
              std::string (ssl->canonical_key) + " is " + zolm::switch_on + " but " + sslport
                + " is empty: a fully secure server's Naming Service reference gets no port",
              "set " + sslport);

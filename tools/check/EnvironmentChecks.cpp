@@ -33,7 +33,7 @@ namespace
   bool exists (const std::string &path)
   {
     struct stat st;
-    return ::stat (path.c_str (), &st) == 0;
+    return is_staged (path) || ::stat (path.c_str (), &st) == 0;
   }
 
   enum Access { READ, WRITE, CREATE_IN };
@@ -43,6 +43,9 @@ namespace
   // as it.
   bool user_may (const std::string &path, Access what)
   {
+    // A staged file's mode is the installer's to set.
+    if (is_staged (path))
+      return true;
 #if defined(_WIN32)
     return ::_waccess (ZolmWideText::from_utf8 (path.c_str ()).c_str (), what == READ ? 4 : 2)
            == 0;
@@ -52,15 +55,18 @@ namespace
 #endif
   }
 
-  Finding at (const std::string &where, bool error, const char *code, const std::string &text,
+  Finding at (const std::string &where, Code code, const std::string &text,
               const std::string &fix)
   {
-    Finding f;
-    f.file = where;
-    f.severity = error ? Severity::error : Severity::warning;
-    f.code = code;
-    f.message = text;
-    f.fix = fix;
+    return finding (where, 0, code, text, fix);
+  }
+
+  // A finding of a variable: its subject, from no file.
+  Finding variable (const char *name, Code code, const std::string &text, const std::string &fix)
+  {
+    Finding f = at (name, code, text, fix);
+    f.subject = name;
+    f.file.clear ();
     return f;
   }
 
@@ -69,23 +75,23 @@ namespace
     int error = 0;
     File_Kind const kind = file_kind (path, error);
     if (kind == File_Kind::MISSING)
-      found.push_back (at (path, true, "missing-file", "the service configuration does not exist: the ORB "
+      found.push_back (at (path, Code::missing_file, "the service configuration does not exist: the ORB "
                                        "fails to initialise",
                            "create it, or name another with -s"));
     else if (kind == File_Kind::DIRECTORY)
-      found.push_back (at (path, true, "not-a-file",
+      found.push_back (at (path, Code::not_a_file,
                            "the service configuration is a directory: the ORB's service "
                            "configurator ends the whole server (exit status 2, \"input in "
                            "scanner failed\")",
                            "name a file"));
     else if (kind != File_Kind::REGULAR)
-      found.push_back (at (path, true, "not-a-file",
+      found.push_back (at (path, Code::not_a_file,
                            std::string ("the service configuration is ") + kind_name (kind)
                              + ", not a regular file: the ORB fails to initialise, or waits at "
                                "its start for a writer; it is not read here",
                            "name a regular file"));
     else if (!user_may (path, READ))
-      found.push_back (at (path, true, "unreadable",
+      found.push_back (at (path, Code::unreadable,
                            "the service configuration cannot be read by this "
                            "user: the server's ORB, run as it, fails to initialise",
                            "let the server's user read it (chmod o+r, or chgrp to its group)"));
@@ -101,24 +107,24 @@ check_log_file (const std::string &log, const std::string &where)
   size_t const slash = log.find_last_of (zolm::path_separator == '/' ? "/" : "/\\");
   std::string const logs = slash == std::string::npos ? "." : log.substr (0, slash);
   if (!directory (logs))
-    found.push_back (at (where, false, "no-log-directory", "the log directory " + printable (logs)
+    found.push_back (at (where, Code::no_log_directory, "the log directory " + printable (logs)
                                                + " does not exist: the ORB accepts the log "
                                                  "file and loses its debug output",
                          "create the directory"));
   else if (exists (log) && !regular (log))
-    found.push_back (at (where, false, "not-a-file", "the log file " + printable (log)
+    found.push_back (at (where, Code::log_not_a_file, "the log file " + printable (log)
                                                + " is not a regular file: the server's ORB "
                                                  "writes its debug output into whatever it is, "
                                                  "or waits at its start for a reader",
                          "remove it, so that the ORB makes the file"));
   else if (exists (log) && !user_may (log, WRITE))
-    found.push_back (at (where, false, "log-not-writable", "the log file " + printable (log)
+    found.push_back (at (where, Code::log_not_writable, "the log file " + printable (log)
                                                + " cannot be written by this user: "
                                                  "the server's ORB, run as it, loses its "
                                                  "debug output",
                          "let the server's user write it, or remove it"));
   else if (!user_may (logs, CREATE_IN))
-    found.push_back (at (where, false, "log-not-writable", "the log directory " + printable (logs)
+    found.push_back (at (where, Code::log_not_writable, "the log directory " + printable (logs)
                                                + " cannot be written by this user: the "
                                                  "server's ORB, run as it, loses its debug "
                                                  "output",
@@ -134,18 +140,18 @@ check_environment (const LibraryResult &result)
   std::string const config = ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH");
   std::string const root = ZolmCommonUtils::Zolmgetenv ("ZOLM_ROOT");
   if (config.empty ())
-    found.push_back (at ("ZOLM_CONFIG_PATH", true, "unset-variable", "not set or empty: the library gives no vector",
+    found.push_back (variable ("ZOLM_CONFIG_PATH", Code::unset_variable, "not set or empty: the library gives no vector",
                          "set it to the directory of the service configuration files"));
   else if (!directory (config))
-    found.push_back (at ("ZOLM_CONFIG_PATH", true, "not-a-directory", quoted (config) + " is not a directory",
+    found.push_back (variable ("ZOLM_CONFIG_PATH", Code::not_a_directory, quoted (config) + " is not a directory",
                          "set it to the directory of the service configuration files"));
   else if (result.loaded && !result.command.svc_path.empty ())
     service_configuration (result.command.svc_path, found);
   if (root.empty ())
-    found.push_back (at ("ZOLM_ROOT", true, "unset-variable", "not set or empty: the library gives no vector",
+    found.push_back (variable ("ZOLM_ROOT", Code::unset_variable, "not set or empty: the library gives no vector",
                          "set it to the installation's root directory"));
   else if (!directory (root))
-    found.push_back (at ("ZOLM_ROOT", false, "not-a-directory", quoted (root) + " is not a directory",
+    found.push_back (variable ("ZOLM_ROOT", Code::root_not_a_directory, quoted (root) + " is not a directory",
                          "set it to the installation's root directory"));
   else if (result.command.decided.debug)
     for (auto const &f : check_log_file (result.command.log_path, "ZOLM_ROOT"))

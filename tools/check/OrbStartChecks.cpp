@@ -87,10 +87,9 @@ namespace
     }
 
   private:
-    void add (size_t index, Severity severity, const char *code, const std::string &message,
-              const std::string &fix)
+    void add (size_t index, Code code, const std::string &message, const std::string &fix)
     {
-      found_.push_back (d_.about (index, severity, code, message, fix));
+      found_.push_back (d_.about (index, code, message, fix));
     }
 
     std::string where_from (size_t index) const
@@ -111,7 +110,7 @@ namespace
               if (const OrbOptionSpec *whole = joined_whole_option (a.written))
                 {
                   std::string const name = whole->name;
-                  add (a.index, Severity::error, "unknown-option",
+                  add (a.index, Code::unknown_option,
                        shown + " is " + name + " with " + quoted (a.written.substr (name.size ()))
                          + " joined to it: the service configurator takes " + name
                          + " only as a word of its own, and ORB_init fails (BAD_PARAM minor "
@@ -122,7 +121,7 @@ namespace
                   continue;
                 }
               std::string const guess = meant (a.written, names);
-              add (a.index, Severity::error, "unknown-option",
+              add (a.index, Code::unknown_option,
                    shown + " is not an option of the ORB: ORB_init fails (BAD_PARAM minor 11, "
                            "unknown \"-ORB\" option)",
                    guess.empty () ? "correct or remove it " + where_from (a.index)
@@ -136,22 +135,22 @@ namespace
             a.index + 1 < v.size () ? "the next element is " + quoted (v[a.index + 1])
                                     : "the vector ends after it";
           if (name == "-ORBSvcConf")
-            add (a.index, Severity::error, "missing-value",
+            add (a.index, Code::missing_value,
                  name + " has no file name (" + after
                    + "): ORB_init gives no ORB (\"unable to open file <(null)>\")",
                  "give the service configuration's path after it, or remove it");
           else if (name == "-ORBSvcConfDirective")
-            add (a.index, Severity::error, "missing-value",
+            add (a.index, Code::missing_value,
                  name + " has no directive (" + after
                    + "): the ORB's service configurator crashes the server (SIGSEGV)",
                  "give the directive after it, in quotes, or remove it");
           else if (a.known->value == OrbValue::required && a.before_orb_option && !a.service)
-            add (a.index, Severity::error, "missing-value",
+            add (a.index, Code::missing_value,
                  name + " takes a value, but " + after
                    + ": ORB_init fails (BAD_PARAM minor 11)",
                  "give " + name + " its value, or remove it");
           else if (a.known->value == OrbValue::required)
-            add (a.index, Severity::warning, "missing-value",
+            add (a.index, Code::ignored_option,
                  name + " takes a value, but " + after + ": the ORB ignores the option",
                  "give " + name + " its value, or remove it");
         }
@@ -164,7 +163,7 @@ namespace
         if (a.known && is (a.known->name, "-ORBLogFile") && a.has_value
             && (d_.origins[a.index].orbext || d_.origins[a.index].caller))
           for (auto const &f : check_log_file (d_.library.vector[a.value_index], ""))
-            add (a.value_index, f.severity, f.code.c_str (), "-ORBLogFile: " + f.message, f.fix);
+            add (a.value_index, f.code, "-ORBLogFile: " + f.message, f.fix);
     }
 
     // A fully secure ORB calls over SSLIOP only: an iiop address of its
@@ -187,7 +186,7 @@ namespace
             for (auto const &address : loc.addresses)
               if (address.protocol == "iiop")
                 {
-                  add (a.value_index, Severity::error, "policy",
+                  add (a.value_index, Code::policy,
                        "-ORBInitRef " + quoted (a.value)
                          + " calls the Naming Service over iiop, but the SSLIOP factory "
                            "requires protected calls (no -SSLNoProtection): every call on it "
@@ -211,7 +210,7 @@ namespace
           OrbArgument const &a = d_.arguments[i];
           if (a.value.find ('=') == std::string::npos)
             {
-              add (a.value_index, Severity::error, "bad-initref",
+              add (a.value_index, Code::bad_initref,
                    "-ORBInitRef " + quoted (a.value)
                      + " has no '=': ORB_init fails (\"Invalid ORBInitRef argument\", format "
                        "is ObjectID=IOR)",
@@ -221,7 +220,7 @@ namespace
           std::string const name = a.value.substr (0, a.value.find ('='));
           if (seen.emplace (name, a.index).second)
             continue;
-          add (a.value_index, Severity::error, "duplicate-initref",
+          add (a.value_index, Code::duplicate_initref,
                "-ORBInitRef " + quoted (name) + " is given twice (the second: " + quoted (a.value)
                  + "): ORB_init fails (\"Duplicate -ORBInitRef argument\")",
                d_.origins[a.index].orbext
@@ -239,7 +238,7 @@ namespace
           if (s.config.path.compare (0, 20, "-ORBSvcConfDirective") == 0)
             {
               for (auto const &f : s.config.problems)
-                add (s.index, f.severity, f.code.c_str (),
+                add (s.index, f.code,
                      "-ORBSvcConfDirective " + quoted (d_.library.vector[s.index]) + ": "
                        + f.message,
                      f.fix);
@@ -252,7 +251,7 @@ namespace
           if (opened != s.config.path)
             {
               found_.push_back (finding (
-                s.config.path, 0, Severity::error, "svc-conf-substituted",
+                s.config.path, 0, Code::svc_conf_substituted,
                 "the service configuration's path holds a $NAME of a variable set here: the "
                 "ORB replaces it with the variable's value and opens "
                   + quoted (opened) + " instead, or gives no ORB when that is missing",
@@ -272,36 +271,36 @@ namespace
           std::string const &dir = server_directory ();
           if (relative && s.config.open_error == ENOENT && dir.empty ())
             found_.push_back (finding (
-              s.config.path, 0, Severity::warning, "relative-path",
+              s.config.path, 0, Code::relative_path,
               "the service configuration" + named
                 + " is not found from this directory: the ORB opens it from the server's "
                   "working directory, and gives no ORB when it is not there",
               "check that it is there, or name it by its full path"));
           else if (relative && s.config.open_error == ENOENT)
             found_.push_back (finding (
-              s.config.path, 0, Severity::error, "missing-file",
+              s.config.path, 0, Code::missing_file,
               "the service configuration" + named + " is not found in the server's directory "
                 + quoted (dir) + ": ORB_init gives no ORB (\"unable to open file ..., "
                   "referenced by -ORBSvcConf\")",
               "put the file there, or correct the path"));
           else if (s.config.open_error == EISDIR)
             found_.push_back (finding (
-              s.config.path, 0, Severity::error, "not-a-file",
+              s.config.path, 0, Code::not_a_file,
               "the service configuration" + named
                 + " is a directory: the ORB's service configurator ends the whole server (exit "
                   "status 2, \"input in scanner failed\")",
               "name a file"));
           else if (s.config.kind != File_Kind::REGULAR && s.config.kind != File_Kind::MISSING)
             found_.push_back (finding (
-              s.config.path, 0, Severity::error, "not-a-file",
+              s.config.path, 0, Code::not_a_file,
               "the service configuration" + named + " is " + kind_name (s.config.kind)
                 + ", not a regular file: not read; the ORB's service configurator fails on "
                   "it, or waits at its start for a writer",
               "name a regular file"));
           else
             found_.push_back (finding (
-              s.config.path, 0, Severity::error,
-              s.config.open_error == ENOENT ? "missing-file" : "unreadable",
+              s.config.path, 0,
+              s.config.open_error == ENOENT ? Code::missing_file : Code::unreadable,
               "the service configuration" + named + " cannot be opened by this user ("
                 + ACE_OS::strerror (s.config.open_error)
                 + "): ORB_init gives no ORB (\"unable to open file ..., referenced by "
@@ -321,7 +320,7 @@ namespace
             ssliop.push_back (&s);
       if (ssliop.size () > 1)
         found_.push_back (finding (
-          ssliop[1]->config.path, 0, Severity::error, "ssliop-loaded-twice",
+          ssliop[1]->config.path, 0, Code::ssliop_loaded_twice,
           "loads SSLIOP_Factory again, after " + quoted (ssliop[0]->config.path)
             + ": ORB_init fails (PortableInterceptor::ORBInitInfo::InvalidName)",
           "load the SSLIOP factory in one service configuration, named once"));
@@ -334,8 +333,8 @@ namespace
                   std::string const &name = dir.parameters[i + 1];
                   if (name != "IIOP_Factory" && !loads (d_, name))
                     found_.push_back (finding (
-                      s.config.path, static_cast<int> (dir.line), Severity::error,
-                      "factory-not-loaded",
+                      s.config.path, static_cast<int> (dir.line), 
+                      Code::factory_not_loaded,
                       "-ORBProtocolFactory " + quoted (name)
                         + ", but no dynamic or static directive loads it: ORB_init fails "
                           "(\"Unable to load protocol\")",
@@ -354,11 +353,11 @@ namespace
       return 0;
     }
 
-    void fail (size_t i, const char *code, const std::string &message, const std::string &fix)
+    void fail (size_t i, Code code, const std::string &message, const std::string &fix)
     {
       failed_[i] = true;
       VectorEndpoint const &v = d_.endpoints[i];
-      add (v.index, Severity::error, code,
+      add (v.index, code,
            "endpoint " + quoted (v.endpoint.text.empty () ? d_.library.vector[v.index]
                                                           : v.endpoint.text)
              + " " + message,
@@ -369,7 +368,7 @@ namespace
     {
       Endpoint const &e = d_.endpoints[i].endpoint;
       if (!e.why.empty () && e.protocol.empty ())
-        return fail (i, "bad-endpoint",
+        return fail (i, Code::bad_endpoint,
                      e.why + ": ORB_init rejects the whole value (BAD_PARAM minor 11, "
                              "\"Invalid endpoint(s) specified\")",
                      "write each endpoint as iiop://HOST:PORT, separate endpoints with ';' "
@@ -381,23 +380,23 @@ namespace
             factory && std::find (d_.protocol_factories.begin (), d_.protocol_factories.end (),
                                   factory) != d_.protocol_factories.end ();
           if (!loaded)
-            return fail (i, "unknown-protocol",
+            return fail (i, Code::unknown_protocol,
                          "is a " + e.protocol + " endpoint, and no factory the service "
                          "configuration loads serves it: the ORB cannot open it (BAD_PARAM "
                          "minor 11, \"no usable transport protocol\")",
                          factory ? std::string ("load ") + factory + ", or listen over iiop"
                                  : "listen over iiop://HOST:PORT");
-          add (d_.endpoints[i].index, Severity::warning, "not-judged",
+          add (d_.endpoints[i].index, Code::not_judged,
                "endpoint " + quoted (e.text) + " is a " + e.protocol
                  + " endpoint, which the tool does not judge",
                "check it by hand");
           return;
         }
       if (!e.why.empty ())
-        return fail (i, "bad-endpoint", "cannot be read: " + e.why + " (BAD_PARAM)",
+        return fail (i, Code::bad_endpoint, "cannot be read: " + e.why + " (BAD_PARAM)",
                      "correct the endpoint");
       if (!e.unknown_options.empty ())
-        return fail (i, "unknown-endpoint-option",
+        return fail (i, Code::unknown_endpoint_option,
                      "has the option " + quoted (e.unknown_options.front ())
                        + " the IIOP acceptor does not know (names are matched in their letter "
                          "case): the ORB cannot open it (BAD_PARAM, \"IIOP endpoint has "
@@ -406,7 +405,7 @@ namespace
       // Options are separated by '&' alone: a '/' leaves the rest in the
       // host name the object references give clients.
       if (e.hostname_in_ior.find_first_of ("/=") != std::string::npos)
-        return fail (i, "bad-endpoint",
+        return fail (i, Code::bad_endpoint,
                      "gives hostname_in_ior=" + quoted (e.hostname_in_ior)
                        + ": the IIOP acceptor separates its options with '&' only, so all of "
                          "it is the host the server's object references name, which its "
@@ -416,7 +415,7 @@ namespace
       if (e.ssl_port && !d_.ssliop)
         {
           if (const ServiceFile *s = ssliop_file ())
-            return fail (i, "ssliop-not-used",
+            return fail (i, Code::ssliop_not_used,
                          "asks for SSL (/ssl_port=), and " + quoted (s->config.path)
                            + " loads SSLIOP_Factory, but no Resource_Factory directive makes it "
                              "a protocol of the ORB: the IIOP factory alone reads the endpoint "
@@ -424,14 +423,14 @@ namespace
                              "options\")",
                          "add static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\" to "
                          "that file");
-          return fail (i, "no-ssliop",
+          return fail (i, Code::no_ssliop,
                        "asks for SSL (/ssl_port=), but no service configuration of the vector "
                        "loads the SSLIOP factory: the ORB cannot open it (BAD_PARAM, \"IIOP "
                        "endpoint has 1 unknown options\")",
                        "load SSLIOP_Factory in the file -ORBSvcConf names, or drop /ssl_port=");
         }
       if (d_.ssliop && d_.iiop && e.ssl_port)
-        return fail (i, "two-factories",
+        return fail (i, Code::two_factories,
                      "asks for SSL, and the service configuration loads IIOP_Factory beside "
                      "SSLIOP_Factory; the IIOP factory does not know /ssl_port=: the ORB "
                      "cannot open the endpoint (" + two_factories_failure () + ")",
@@ -440,7 +439,7 @@ namespace
       if (d_.ssliop && d_.iiop
           && std::any_of (e.addresses.begin (), e.addresses.end (),
                           [] (const EndpointAddress &a) { return a.port != 0; }))
-        return fail (i, "two-factories",
+        return fail (i, Code::two_factories,
                      "is opened by both IIOP_Factory and SSLIOP_Factory, which the service "
                      "configuration loads side by side: the second fails (BAD_PARAM minor 62, "
                      "address in use)",
@@ -449,12 +448,12 @@ namespace
       for (auto const &a : e.addresses)
         {
           if (e.ssl_port && *e.ssl_port != 0 && *e.ssl_port == a.port)
-            return fail (i, "same-ports",
+            return fail (i, Code::same_ports,
                          "has the port and the SSL port both " + std::to_string (a.port)
                            + ": the ORB cannot listen twice on one port (BAD_PARAM minor 62)",
                          "choose another SSL port");
           if (!a.host.empty () && is_numeric_address (a.host) && !is_local_address (a.host))
-            return fail (i, "not-local",
+            return fail (i, Code::not_local,
                          "names " + a.host + ", which is not an address of this host: the ORB "
                            "cannot listen there (BAD_PARAM minor 63)",
                          "listen on an address of this host");
@@ -483,7 +482,7 @@ namespace
       for (auto const &a : e.addresses)
         for (unsigned port : { a.port, e.ssl_port.value_or (0) })
           if (port != 0 && port < start)
-            return fail (i, "privileged-port",
+            return fail (i, Code::privileged_port,
                          "listens on port " + std::to_string (port) + ", below "
                            + std::to_string (start)
                            + " (net.ipv4.ip_unprivileged_port_start), which this user may not "
@@ -566,7 +565,7 @@ namespace
                                                      : " (as " + quoted (h.written) + " and "
                                                          + quoted (a.host) + ")";
           failed_[i] = true;
-          add (d_.endpoints[i].index, Severity::error, "duplicate-endpoint",
+          add (d_.endpoints[i].index, Code::duplicate_endpoint,
                "ListenIpAddrs lists " + printable (bound) + " twice" + as
                  + ": the ORB opens the first endpoint and fails on the second, the address "
                    "being in use",
@@ -575,7 +574,7 @@ namespace
         }
       std::string const in = printable (where);
       if (span.size () > 1)
-        return fail (i, "duplicate-endpoint",
+        return fail (i, Code::duplicate_endpoint,
                      "listens on " + in + " ports " + std::to_string (span.front ()) + " to "
                        + std::to_string (span.back ()) + " (its span), each held by an endpoint "
                        "before it (the first by " + quoted (h.text) + "): the ORB takes the "
@@ -584,11 +583,11 @@ namespace
                      "start the span at a port the other endpoints leave free, or widen it");
       std::string const port = " port " + std::to_string (span.front ());
       if (h.endpoint == i)
-        return fail (i, "duplicate-endpoint",
+        return fail (i, Code::duplicate_endpoint,
                      "names " + in + port + " twice: the ORB opens the first and fails on the "
                        "second (BAD_PARAM minor 62, address in use)",
                      "list each address once");
-      fail (i, "duplicate-endpoint",
+      fail (i, Code::duplicate_endpoint,
             "listens on " + in + port + ", as " + quoted (h.text)
               + " does before it: the ORB opens both and fails on the second (BAD_PARAM minor "
                 "62, address in use)",

@@ -62,7 +62,7 @@ namespace
       if (!o.present)
         {
           if (wants_ssl_)
-            add (0, true, "no-ssliop-factory",
+            add (0, Code::no_ssliop_factory,
                  "has no SSLIOP_Factory directive, but the vector names its Naming Service with "
                  "corbaloc:ssliop: the ORB cannot call it",
                  "load the factory with a dynamic SSLIOP_Factory line");
@@ -77,17 +77,9 @@ namespace
     }
 
   private:
-    void add (size_t line, bool error, const char *code, const std::string &message,
-              const std::string &fix)
+    void add (size_t line, Code code, const std::string &message, const std::string &fix)
     {
-      Finding f;
-      f.file = config_.path;
-      f.line = static_cast<int> (line);
-      f.severity = error ? Severity::error : Severity::warning;
-      f.code = code;
-      f.message = message;
-      f.fix = fix;
-      found_.push_back (f);
+      found_.push_back (finding (config_.path, static_cast<int> (line), code, message, fix));
     }
 
 
@@ -102,32 +94,32 @@ namespace
               // "-SSL" and the option's first letter are seldom mistyped.
               std::string const guess = meant_or_shortened (option.written, known, 5);
               if (!guess.empty ())
-                add (line_, true, "unknown-ssl-option",
+                add (line_, Code::misspelt_ssl_option,
                      "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
                      "which ignores it silently", "did you mean " + guess + "?");
               else
-                add (line_, false, "unknown-ssl-option",
+                add (line_, Code::unknown_ssl_option,
                      "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
                      "which ignores it silently", "remove it");
             }
           else if (option.takes_value && !option.has_value)
-            add (line_, true, "missing-value",
+            add (line_, Code::missing_value,
                  option.name + " ends the parameters without its value: the factory "
                  "ignores it", "give the value after it");
         }
       library_half_secure (o);
       if (!o.authenticate.empty () && !o.verifies_peer ()
           && ACE_OS::strcasecmp (o.authenticate.c_str (), "NONE") != 0)
-        add (line_, true, "bad-authenticate", "-SSLAuthenticate \"" + printable (o.authenticate)
+        add (line_, Code::bad_authenticate, "-SSLAuthenticate \"" + printable (o.authenticate)
                             + "\" is not NONE, SERVER, CLIENT or SERVER_AND_CLIENT: the factory "
                               "takes it for NONE and verifies no peer", "write one of those");
       if (!o.key.empty () && o.certificate.empty ())
-        add (line_, true, "key-without-certificate",
+        add (line_, Code::key_without_certificate,
              "-SSLPrivateKey without a -SSLCertificate the factory reads: the ORB "
              "does not start (\"Unable to set SSL private key\")", "add "
              "-SSLCertificate PEM:FILE");
       if (!o.certificate.empty () && o.key.empty ())
-        add (line_, true, "certificate-without-key",
+        add (line_, Code::certificate_without_key,
              "-SSLCertificate without a -SSLPrivateKey the factory reads: the ORB "
              "starts, but no TLS handshake can use the certificate", "add "
              "-SSLPrivateKey PEM:FILE");
@@ -142,14 +134,14 @@ namespace
         return;
       zolm::Decisions const &decided = library_->library.command.decided;
       if (decided.half == zolm::NO_PROTECTION && !o.no_protection)
-        add (0, true, "no-protection-misread",
+        add (0, Code::no_protection_misread,
              "the library finds -SSLNoProtection in the file and names the Naming Service with "
              "corbaloc:iiop (half secure), but the ORB does not take it from there (a comment, "
              "or not the SSLIOP factory's parameters): it requires protected calls, and every "
              "call on an iiop reference fails (INV_POLICY)",
              "remove the text, or give -SSLNoProtection to the SSLIOP factory");
       else if (decided.half == zolm::FULLY_SECURE && o.no_protection)
-        add (line_, true, "no-protection-case",
+        add (line_, Code::no_protection_case,
              "\"" + printable (o.no_protection_written)
                + "\": the ORB takes it in any letter case, but the library looks for "
                  "-SSLNoProtection exactly, so the vector names the Naming Service with "
@@ -164,7 +156,7 @@ namespace
     {
       if (path.empty ())
         {
-          add (line_, true, "no-format", std::string (option) + " \"" + printable (format)
+          add (line_, Code::no_format, std::string (option) + " \"" + printable (format)
                               + "\" has no FORMAT: before the path: the factory finds no path "
                                 "and ignores it", std::string ("write ") + option + " PEM:" + printable (format));
           return false;
@@ -174,7 +166,7 @@ namespace
       if (!known && std::string (option) == "-SSLCAfile")
         {
           // The factory drops the CA file's format and reads it as PEM.
-          add (line_, false, "bad-format",
+          add (line_, Code::ca_format_ignored,
                std::string (option) + ": the factory takes \"" + printable (format)
                  + "\" for the format and opens \"" + printable (path)
                  + "\"", std::string ("write ") + option + " PEM:" + printable (format + ":" + path)
@@ -183,7 +175,7 @@ namespace
         }
       if (!known)
         {
-          add (line_, true, "bad-format",
+          add (line_, Code::bad_format,
                std::string (option) + ": the format \"" + printable (format)
                  + "\" is neither PEM nor ASN1: the ORB does not start", "write PEM: "
                    "or ASN1: before the path");
@@ -205,18 +197,18 @@ namespace
           std::string const &dir = server_directory ();
           // TAO opens it from the server's working directory.
           if (!path.empty () && !absolute (path) && error == ENOENT && dir.empty ())
-            add (line_, false, "relative-path", std::string (option) + " " + shown
+            add (line_, Code::relative_path, std::string (option) + " " + shown
                                  + " is not found from this directory (" + std::strerror (error)
                                  + ")", "it is relative to the server's working directory: check "
                                    "that it is there");
           else if (!path.empty () && !absolute (path) && error == ENOENT)
-            add (line_, true, "missing-file", std::string (option) + " " + shown
+            add (line_, Code::missing_file, std::string (option) + " " + shown
                                 + " is not found in the server's directory " + quoted (dir)
                                 + ": the ORB does not start (\"Unable to load protocol "
                                   "<SSLIOP_Factory>\")",
                  "put the file there, or correct the path");
           else
-            add (line_, true, "unreadable", std::string (option) + " " + shown + ": " + std::strerror (error)
+            add (line_, Code::unreadable, std::string (option) + " " + shown + ": " + std::strerror (error)
                                 + "; the ORB does not start (\"Unable to load protocol "
                                   "<SSLIOP_Factory>\")", "correct the path");
           return false;
@@ -232,24 +224,27 @@ namespace
                     "certificate is not checked";
           else
             what += ": not opened; the ORB does not start";
-          add (line_, !fifo, "not-a-file", what,
+          add (line_, fifo ? Code::fifo_not_checked : Code::not_a_file, what,
                fifo ? "deliver the file as a regular file (a tmpfs mount) to have it checked"
                     : std::string ("name the ") + (directory ? "directory" : "file"));
           return false;
         }
       ACE_stat st;
-      if (!directory && ACE_OS::stat (path.c_str (), &st) == 0
+      // A staged file is judged by its candidate's bytes; its mode is the
+      // installer's to set.
+      bool const staged = is_staged (path);
+      if (!directory && !staged && ACE_OS::stat (path.c_str (), &st) == 0
           && static_cast<unsigned long long> (st.st_size) > credential_file_limit)
         {
-          add (line_, true, "too-large", std::string (option) + " " + shown + " is larger than "
+          add (line_, Code::too_large, std::string (option) + " " + shown + " is larger than "
                                            + size_text (credential_file_limit)
                                            + ", more than a certificate or key file holds: not read",
                "name the right file");
           return false;
         }
-      if (ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
+      if (!staged && ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
         {
-          add (line_, true, "unreadable",
+          add (line_, Code::unreadable,
                std::string (option) + " " + shown + ": " + std::strerror (errno)
                  + " for this user; the ORB does not start if it runs as this "
                    "user", "give the server's user read access");
@@ -279,7 +274,7 @@ namespace
         contents (o, cert_ok, key_ok, ca_ok);
 #else
       if (cert_ok || key_ok)
-        add (line_, false, "certificates-unchecked",
+        add (line_, Code::certificates_unchecked,
              "this build of zolm-tao-args cannot read certificates: their format, "
              "the key's match, the dates and the CA are not checked", "check them "
              "with a Linux build");
@@ -309,7 +304,7 @@ namespace
         {
           cert = load_certificate (o.certificate, o.certificate_format);
           if (!cert.certificate)
-            add (line_, true, "bad-certificate",
+            add (line_, Code::bad_certificate,
                  "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
                    + "; the ORB does not start", "give " + with_article (o.certificate_format)
                    + " certificate, or correct the format");
@@ -319,18 +314,18 @@ namespace
         {
           key = load_private_key (o.key, o.key_format);
           if (key.encrypted)
-            add (line_, true, "encrypted-key",
+            add (line_, Code::encrypted_key,
                  "-SSLPrivateKey \"" + printable (o.key) + "\" is encrypted: TAO 2.2.2 "
                  "asks for its pass phrase on the terminal when the ORB starts, and a "
                  "server without one does not start", "give an unencrypted key, readable "
                  "by the server's user only");
           else if (!key.key)
-            add (line_, true, "bad-key", "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
+            add (line_, Code::bad_key, "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
                                 + "; the ORB does not start", "give " + with_article (o.key_format)
                                 + " private key, or correct the format");
         }
       if (cert.certificate && key.key && !key_matches (cert.certificate.get (), key.key.get ()))
-        add (line_, true, "key-mismatch",
+        add (line_, Code::key_mismatch,
              "-SSLPrivateKey \"" + printable (o.key) + "\" is not the key of the "
              "certificate \"" + printable (o.certificate)
              + "\": the ORB does not start (\"Unable to set SSL private key\")", ""
@@ -340,16 +335,16 @@ namespace
       CertificateFacts const &f = cert.facts;
       std::string const name = "the certificate \"" + printable (o.certificate) + "\" (" + f.subject + ")";
       if (f.not_yet_valid)
-        add (line_, true, "certificate-not-yet-valid", name + " is not valid before " + f.not_before
+        add (line_, Code::certificate_not_yet_valid, name + " is not valid before " + f.not_before
                             + ": peers refuse it until then", "use a certificate valid now");
       else if (f.expired)
-        add (line_, true, "certificate-expired", name + " expired on " + f.not_after
+        add (line_, Code::certificate_expired, name + " expired on " + f.not_after
                             + ": the ORB starts with it, but peers that verify certificates "
                               "refuse it", "renew it");
       else if (f.seconds_left < warn_seconds)
         {
           long const days = static_cast<long> (f.seconds_left / 86400);
-          add (line_, false, "certificate-expires-soon",
+          add (line_, Code::certificate_expires_soon,
                name + " expires on " + f.not_after
                  + (days == 0 ? std::string (", within a day")
                               : ", in " + std::to_string (days) + (days == 1 ? " day" : " days")),
@@ -360,11 +355,11 @@ namespace
           bool loaded = false;
           std::string const why = verify_certificate (cert.certificate.get (), o.ca_file, o.ca_path, loaded);
           if (!loaded)
-            add (line_, true, "bad-ca",
+            add (line_, Code::bad_ca,
                  "the CA certificates of -SSLCAfile/-SSLCApath cannot be loaded ("
                    + why + "): the ORB does not start", "give PEM certificates");
           else if (!why.empty () && !f.expired && !f.not_yet_valid)
-            add (line_, false, "unverified-certificate",
+            add (line_, Code::unverified_certificate,
                  name + " does not verify against the CAs of -SSLCAfile/-SSLCApath ("
                    + why + "): peers that trust only these CAs refuse it", "use a "
                            "certificate they signed, or add its CA");
@@ -400,7 +395,7 @@ check_service_config (const Deployment &d, bool offline)
           && std::find (seen.begin (), seen.end (), s.config.path) == seen.end ())
         {
           seen.push_back (s.config.path);
-          found.push_back (finding (s.config.path, 0, Severity::error, "too-large",
+          found.push_back (finding (s.config.path, 0, Code::too_large,
                                     "the service configuration" + d.where_named (s)
                                       + " is larger than " + size_text (text_file_limit)
                                       + ", more than such a file holds: not read",

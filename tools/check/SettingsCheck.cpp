@@ -27,7 +27,7 @@ namespace
     std::string const host = ZolmCommonUtils::hostname ();
     if (file.entries.empty ())
       {
-        found.push_back (finding (file.path, 0, Severity::error, "no-settings",
+        found.push_back (finding (file.path, 0, Code::no_settings,
                            "holds no settings: the server looks for its Naming Service on this "
                            "host (" + printable (host) + ") at the ORB's default port "
                              + std::to_string (corbaloc_default_port),
@@ -51,7 +51,7 @@ namespace
             line = s.line;
             break;
           }
-    found.push_back (finding (file.path, line, Severity::warning, "no-port",
+    found.push_back (finding (file.path, line, Code::no_port,
                        std::string (port ? "port is empty" : "[NameService] has no port")
                          + ": the reference " + printable (reference.substr (12))
                          + " names none and the ORB uses the default "
@@ -77,8 +77,7 @@ namespace
         const SettingsEntry *e = d.settings.find (zolm::NS_SSL);
         int const port = call.port.value_or (0);
         found.push_back (finding (
-          d.settings.path, e ? static_cast<int> (e->line) : 0, Severity::warning,
-          "ssl-port-unused",
+          d.settings.path, e ? static_cast<int> (e->line) : 0, Code::ssl_port_unused,
           "--ssl-port " + ssl + " is not used: "
             + (!e                ? std::string ("[NameService] has no ssl")
                : e->value.empty () ? std::string ("ssl is empty")
@@ -92,7 +91,7 @@ namespace
       }
     if (!call.port || *call.port == 0)
       found.push_back (finding (
-        "--ssl-port", 0, Severity::warning, "ssl-port-unused",
+        "--ssl-port", 0, Code::ssl_port_unused,
         "--ssl-port " + ssl + " is not used: without a listen port (-p) the secure entry opens "
           "no endpoint, and the server listens on no SSL port",
         "give the listen port with -p"));
@@ -127,7 +126,7 @@ check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint
     {
       int error = 0;
       found.push_back (finding (
-        result.waits_on, 0, Severity::error, "not-a-file",
+        result.waits_on, 0, Code::not_a_file,
         std::string ("the service configuration is ")
           + kind_name (file_kind (result.waits_on, error))
           + ", not a regular file: the library opens it to look for -SSLNoProtection, and the "
@@ -135,7 +134,7 @@ check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint
         "name a regular file with -s"));
     }
   if (!result.made && !any_error (found))
-    found.push_back (finding (file.path, 0, Severity::error, "no-vector",
+    found.push_back (finding (file.path, 0, Code::no_vector,
                               "the library gives no vector, for a reason not found here",
                               "check the file and the environment"));
   return found;

@@ -181,31 +181,28 @@ openssl_reasons (std::vector<int> *ssl_reasons)
   return all;
 }
 
-namespace
+// The CA file's certificates and CRLs, as X509_STORE_load_file takes
+// them, from bytes read the bounded way.
+bool load_ca_file (X509_STORE *store, const std::string &path, std::string &why)
 {
-  // The CA file's certificates and CRLs into @a store, as
-  // X509_STORE_load_file takes them, from bytes read the bounded way.
-  bool load_ca_file (X509_STORE *store, const std::string &path, std::string &why)
-  {
-    std::string bytes;
-    Owned_Bio in = open (path, bytes, why);
-    if (!in)
-      return false;
-    Owned_Ssl<STACK_OF (X509_INFO), free_infos> infos (
-      ::PEM_X509_INFO_read_bio (in.get (), 0, 0, 0));
-    if (!infos)
-      return false;
-    int added = 0;
-    for (int i = 0; i < sk_X509_INFO_num (infos.get ()); ++i)
-      {
-        X509_INFO *info = sk_X509_INFO_value (infos.get (), i);
-        if (info->x509 && ::X509_STORE_add_cert (store, info->x509) == 1)
-          ++added;
-        if (info->crl && ::X509_STORE_add_crl (store, info->crl) == 1)
-          ++added;
-      }
-    return added > 0;
-  }
+  std::string bytes;
+  Owned_Bio in = open (path, bytes, why);
+  if (!in)
+    return false;
+  Owned_Ssl<STACK_OF (X509_INFO), free_infos> infos (
+    ::PEM_X509_INFO_read_bio (in.get (), 0, 0, 0));
+  if (!infos)
+    return false;
+  int added = 0;
+  for (int i = 0; i < sk_X509_INFO_num (infos.get ()); ++i)
+    {
+      X509_INFO *info = sk_X509_INFO_value (infos.get (), i);
+      if (info->x509 && ::X509_STORE_add_cert (store, info->x509) == 1)
+        ++added;
+      if (info->crl && ::X509_STORE_add_crl (store, info->crl) == 1)
+        ++added;
+    }
+  return added > 0;
 }
 
 std::string

@@ -61,6 +61,11 @@ std::string openssl_reasons (std::vector<int> *ssl_reasons = 0);
 /// Whether @a key is the private key of @a certificate.
 bool key_matches (X509 *certificate, EVP_PKEY *key);
 
+/// Adds the certificates and CRLs of the CA file @a path to @a store, read
+/// as every deployment file is (bounded, a staged candidate in its place);
+/// false when none could be added, with @a why when the file was not read.
+bool load_ca_file (X509_STORE *store, const std::string &path, std::string &why);
+
 /// Verifies @a certificate against the CAs of @a ca_file and @a ca_path
 /// (either may be empty): empty when it verifies, else OpenSSL's reason.
 /// @a loaded is false when the CA locations themselves cannot be read.

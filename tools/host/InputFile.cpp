@@ -1,6 +1,7 @@
 #include "host/InputFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,12 @@
 #  include <unistd.h>
 #endif
 
+#include "ace/OS_NS_unistd.h"
+
+#include "host/ServerDirectory.h"
+#include "host/StagedFiles.h"
 #include "Owned.h"
+#include "OptionLine.h"
 #include "ZolmOS.h"
 
 namespace tao_args
@@ -116,8 +122,77 @@ kind_name (File_Kind kind)
   return "not a regular file";
 }
 
+namespace
+{
+  Staged_Files *staged_view = 0;
+
+  // The staged file of @a path, found from the server's directory (the
+  // tool's own when none was given), or null.
+  const Staged_Files::File *staged_file (const std::string &path)
+  {
+    if (!staged_view)
+      return 0;
+    std::string directory = server_directory ();
+    if (directory.empty ())
+      {
+        char here[4096];
+        if (ACE_OS::getcwd (here, sizeof here))
+          directory = here;
+      }
+    return staged_view->lookup (path, directory);
+  }
+
+  File_Kind kind_on_disk (const std::string &path, int &error);
+}
+
+bool
+is_absolute_path (const std::string &path)
+{
+#if defined(_WIN32)
+  if (path.size () >= 3 && std::isalpha (static_cast<unsigned char> (path[0])) && path[1] == ':'
+      && (path[2] == '\\' || path[2] == '/'))
+    return true;
+  if (!path.empty () && path[0] == '\\')
+    return true;
+#endif
+  return !path.empty () && path[0] == '/';
+}
+
+std::string
+resolved_in (const std::string &path, const std::string &directory)
+{
+  if (directory.empty () || is_absolute_path (path))
+    return path;
+  char const last = directory.back ();
+  bool const ends = last == '/' || (last == '\\' && zolm::path_separator == '\\');
+  return directory + (ends ? "" : std::string (1, zolm::path_separator)) + path;
+}
+
+void
+read_staged (Staged_Files *staged)
+{
+  staged_view = staged;
+}
+
+bool
+is_staged (const std::string &path)
+{
+  return staged_file (path) != 0;
+}
+
 File_Kind
 file_kind (const std::string &path, int &error)
+{
+  error = 0;
+  if (const Staged_Files::File *f = staged_file (path))
+    return f->candidate == "-" ? File_Kind::REGULAR : kind_on_disk (f->candidate, error);
+  return kind_on_disk (path, error);
+}
+
+namespace
+{
+File_Kind
+kind_on_disk (const std::string &path, int &error)
 {
   error = 0;
 #if defined(_WIN32)
@@ -138,9 +213,18 @@ file_kind (const std::string &path, int &error)
 #endif
   return kind_of (st.st_mode);
 }
+}
 
 File_Read
 read_input (const std::string &path, size_t limit, bool streams)
+{
+  if (const Staged_Files::File *f = staged_file (path))
+    return staged_view->read (*f, limit);
+  return read_path (path, limit, streams);
+}
+
+File_Read
+read_path (const std::string &path, size_t limit, bool streams)
 {
   File_Read out;
   if (streams && path == "-")
@@ -152,7 +236,7 @@ read_input (const std::string &path, size_t limit, bool streams)
       read_bounded (stdin, limit, out);
       return out;
     }
-  out.kind = file_kind (path, out.error);
+  out.kind = kind_on_disk (path, out.error);
   if (out.kind == File_Kind::MISSING)
     return out;
   bool const stream = streams && out.kind == File_Kind::FIFO;

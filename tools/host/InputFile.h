@@ -29,6 +29,26 @@ const char *kind_name (File_Kind kind);
 /// The kind at @a path (UTF-8), links followed; @a error is errno when MISSING.
 File_Kind file_kind (const std::string &path, int &error);
 
+/// True when @a path is absolute on this platform ("/x"; on Windows also
+/// "C:\\x", "C:/x" and "\\x"): the one rule of the tool.
+bool is_absolute_path (const std::string &path);
+
+/// @a path as a process opens it from @a directory: a relative path joined
+/// to @a directory with the platform's separator; an absolute one, or any
+/// path when @a directory is empty, as it stands.
+std::string resolved_in (const std::string &path, const std::string &directory);
+
+class Staged_Files;
+
+/// Makes every later read_input and file_kind read the candidate of a
+/// staged file where the deployment names its final path (--staged); null
+/// ends it. The files a run reads are one view: the checks never see the
+/// final file of a staged one.
+void read_staged (Staged_Files *staged);
+
+/// True when @a path is a staged file's final path.
+bool is_staged (const std::string &path);
+
 /// What reading a file gave.
 struct File_Read
 {
@@ -44,6 +64,9 @@ struct File_Read
 /// else any kind but a regular file is not opened. "-" is standard input
 /// when @a streams.
 File_Read read_input (const std::string &path, size_t limit, bool streams = false);
+
+/// read_input on the file system itself, past the staged files.
+File_Read read_path (const std::string &path, size_t limit, bool streams = false);
 
 /// The limit for a settings or service configuration file.
 const size_t text_file_limit = 1024 * 1024;

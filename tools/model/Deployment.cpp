@@ -254,10 +254,10 @@ Deployment::where_named (const ServiceFile &file) const
 }
 
 Finding
-Deployment::about (size_t index, Severity severity, const char *code, const std::string &message,
+Deployment::about (size_t index, Code code, const std::string &message,
                    const std::string &fix) const
 {
   ElementOrigin const o = index < origins.size () ? origins[index] : ElementOrigin ();
-  return finding (o.file, o.line, severity, code, message, fix);
+  return finding (o.file, o.line, code, message, fix);
 }
 }

@@ -98,7 +98,7 @@ struct Deployment
   std::string where_named (const ServiceFile &file) const;
 
   /// A finding about element @a index, placed where it came from.
-  Finding about (size_t index, Severity severity, const char *code, const std::string &message,
+  Finding about (size_t index, Code code, const std::string &message,
                  const std::string &fix) const;
 };
 

@@ -134,11 +134,24 @@ call_library (const LibraryCall &call)
         }
     }
   std::string const port = call.port ? std::to_string (*call.port) : std::string ();
-  bool const built =
+  bool built =
     call.ssl_port ? zolm::secure_command (view, caller, call.port.value_or (0), call.svc_conf,
                                           *call.ssl_port, r.command)
                   : zolm::plain_command (view, caller, call.port ? port.c_str () : 0,
                                          call.svc_conf, r.command);
+  if (built && r.command.decided.secure && is_staged (r.command.svc_path))
+    {
+      // The decision from the staged candidate, as the server will take
+      // it once the file is in place.
+      File_Read const staged = read_input (r.command.svc_path, text_file_limit);
+      Private_Copy const copy (staged.ok ? staged.bytes : std::string ());
+      if (staged.ok && copy.path ())
+        {
+          r.command = zolm::Command (true);
+          built = zolm::secure_command (view, caller, call.port.value_or (0), call.svc_conf,
+                                        *call.ssl_port, r.command, copy.path ());
+        }
+    }
   if (!built)
     return r;
   std::unique_ptr<ACE_ARGV> made (zolm::argument_vector (r.command, std::cerr));

@@ -189,7 +189,7 @@ namespace
                                   : "a control character");
           Finding f;
           f.line = static_cast<int> (line_of (start));
-          f.code = "unclosed-quote";
+          f.code = Code::unclosed_quote;
           f.message = "the quoted text has no closing " + std::string (1, quote) + " before "
                       + what + ": the service configurator stops reading the file here, so "
                                "nothing after it is applied";
@@ -298,14 +298,14 @@ namespace
                          " configurator expects " + wanted;
       Finding f;
       f.line = static_cast<int> (token_.line);
-      f.code = "syntax-error";
+      f.code = Code::syntax_error;
       f.message = text + ": the directive is not applied";
       f.fix = "correct the directive as TAO's service configurator documents it";
       if (token_.kind == IDENT || token_.kind == PATHNAME)
         for (auto const &k : keywords)
           if (ACE_OS::strcasecmp (token_.text.c_str (), k.text) == 0)
             {
-              f.code = "keyword-case";
+              f.code = Code::keyword_case;
               f.fix = "write \"" + std::string (k.text)
                       + "\": its keywords are matched in their letter case only";
             }
@@ -326,7 +326,7 @@ namespace
         {
           Finding f;
           f.line = static_cast<int> (token_.line);
-          f.code = "syntax-error";
+          f.code = Code::syntax_error;
           f.message = "syntax error: the service name \"" + printable (token_.text)
                       + "\" holds a character the service configurator reads as part of a "
                         "path (a digit first, or one of / \\ : % . ~ -): the directive is not "

@@ -52,36 +52,36 @@ namespace
   Described described (const zolm::Misread_Line &f);
 
   // One word for each way the importer misreads a line.
-  const char *misread_code (zolm::Misread_Kind what)
+  Code misread_code (zolm::Misread_Kind what)
   {
     switch (what)
       {
       case zolm::NUL_BYTE:
-        return "nul-byte";
+        return Code::nul_byte;
       case zolm::BARE_CR:
-        return "bare-cr";
+        return Code::bare_cr;
       case zolm::LINE_TOO_LONG:
-        return "line-too-long";
+        return Code::line_too_long;
       case zolm::STARTS_WITH_EQUALS:
-        return "no-key";
+        return Code::no_key;
       case zolm::TOO_MANY_ENTRIES:
-        return "too-many-entries";
+        return Code::too_many_entries;
       case zolm::BYTE_ORDER_MARK:
-        return "byte-order-mark";
+        return Code::byte_order_mark;
       case zolm::HEADER_WITHOUT_BRACKET:
-        return "unclosed-header";
+        return Code::unclosed_header;
       case zolm::BAD_SECTION_NAME:
-        return "bad-section-name";
+        return Code::bad_section_name;
       case zolm::NO_EQUALS:
-        return "no-equals";
+        return Code::no_equals;
       case zolm::KEY_BEFORE_SECTION:
-        return "key-before-section";
+        return Code::key_before_section;
       case zolm::MISCASED_SECTION:
-        return "section-case";
+        return Code::section_case;
       case zolm::MISCASED_KEY:
-        return "key-case";
+        return Code::key_case;
       }
-    return "misread-line";
+    return Code::misread_line;
   }
 
   Described described_named (const zolm::Misread_Line &f)
@@ -186,10 +186,10 @@ SettingsFile::read (const std::string &path, bool named)
   if (!in.ok)
     {
       std::string what, fix;
-      const char *code = "unreadable";
+      Code code = Code::unreadable;
       if (in.kind == File_Kind::MISSING)
         {
-          code = "missing-file";
+          code = Code::missing_file;
           what = "cannot be read: " + read_failure (in, text_file_limit);
           fix = named ? std::string ("create it, or correct the path given with -c")
                       : std::string ("create it, give the settings file with -c, or set "
@@ -198,19 +198,19 @@ SettingsFile::read (const std::string &path, bool named)
         }
       else if (in.too_large)
         {
-          code = "too-large";
+          code = Code::too_large;
           what = read_failure (in, text_file_limit);
           fix = "a settings file needs a dozen lines: give the right file";
         }
       else if (in.kind == File_Kind::DIRECTORY)
         {
-          code = "not-a-file";
+          code = Code::not_a_file;
           what = "is a directory, not a settings file";
           fix = "give the file itself";
         }
       else if (in.kind != File_Kind::REGULAR && in.error == 0)
         {
-          code = "not-a-file";
+          code = Code::not_a_file;
           what = read_failure (in, text_file_limit);
           fix = "give a regular file, a pipe, or - for standard input";
         }
@@ -219,7 +219,7 @@ SettingsFile::read (const std::string &path, bool named)
           what = "cannot be opened: " + read_failure (in, text_file_limit);
           fix = "check its permissions for the user the server runs as";
         }
-      file.problems.push_back (finding (file.path, 0, Severity::error, code, what, fix));
+      file.problems.push_back (finding (file.path, 0, code, what, fix));
       return file;
     }
   file.bytes = in.bytes;
@@ -234,7 +234,7 @@ SettingsFile::read (const std::string &path, bool named)
                        file.bytes.size (), mark))
     {
       // Every line would be reported for its NUL bytes: one finding says it.
-      file.problems.push_back (finding (file.path, 1, Severity::error, "wide-encoding",
+      file.problems.push_back (finding (file.path, 1, Code::wide_encoding,
           std::string ("the file is saved as ") + encoding
             + (mark ? ", with its byte order mark" : "")
             + ": the importer reads single bytes and finds NUL bytes and no settings",
@@ -245,9 +245,9 @@ SettingsFile::read (const std::string &path, bool named)
   for (auto const &f : scanner.findings ())
     {
       Described const d = described_named (f);
-      file.problems.push_back (finding (file.path, static_cast<int> (f.line),
-                                 f.severity == zolm::FATAL ? Severity::error : Severity::warning,
-                                 misread_code (f.what), d.text, d.fix));
+      // The library weighs each kind as the table does.
+      file.problems.push_back (
+        finding (file.path, static_cast<int> (f.line), misread_code (f.what), d.text, d.fix));
     }
   file.sections = scanner.sections ();
   file.entries = scanner.entries ();

@@ -21,9 +21,11 @@ namespace tao_args
 /// name is looked up, waiting at most @a timeout) and whether a port of it
 /// (of its span, with portspan) other than 0 can be bound while the
 /// endpoints before it are held. One finding an address; every socket is
-/// closed again before this returns.
+/// closed again before this returns. A port another process holds is
+/// named with that process where it can be seen; one that only process
+/// @a replacing (0: none) holds counts as free, with a note.
 std::vector<Finding> probe_endpoints (const Deployment &d, const std::vector<bool> &failed,
-                                      const ACE_Time_Value &timeout);
+                                      const ACE_Time_Value &timeout, long replacing);
 
 }
 

@@ -51,7 +51,7 @@ namespace
     bool tls = false;
     ACE_CDR::Octet minor = 2;
     std::string policy_failure; ///< not empty: the ORB will not use it, and why
-    std::string policy_result;
+    Code policy_result{};
     std::string policy_fix;
 
     std::string where () const { return with_port (host, port); }
@@ -72,7 +72,7 @@ namespace
       HERE,          ///< the object is there
       FORWARD        ///< the object is elsewhere: forward says where
     } outcome = FAILED;
-    std::string result;
+    Code result{};
     std::string text; ///< what was found
     std::string fix;  ///< what to do about it, or empty
     std::string address;
@@ -93,13 +93,13 @@ namespace
       std::string why;
       if (!parse_corbaloc (reference, loc, why))
         {
-          found_.file = "NameService " + reference;
-          return finish (false, "bad-reference", "cannot be probed: " + why);
+          found_.subject = "NameService " + reference;
+          return finish (Code::bad_reference, "cannot be probed: " + why);
         }
       CorbalocAddress const &first = loc.addresses.front ();
-      found_.file = "NameService at " + with_port (first.host, first.port);
+      found_.subject = "NameService at " + with_port (first.host, first.port);
       if (first.default_port)
-        found_.file += " (no port given: the corbaloc default)";
+        found_.subject += " (no port given: the corbaloc default)";
       found_.port = first.port;
       std::vector<Target> targets;
       for (auto const &a : loc.addresses)
@@ -112,7 +112,7 @@ namespace
           if (a.protocol == "ssliop")
             {
               if (!orb_.ssliop)
-                return finish (false, "no-ssliop",
+                return finish (Code::no_ssliop,
                                "an ssliop reference, but the service configuration loads no "
                                "SSLIOP_Factory: ORB_init fails (BAD_PARAM)",
                                "load SSLIOP in the file -ORBSvcConf names, or use an iiop "
@@ -122,7 +122,7 @@ namespace
               t.tls = orb_.protected_calls;
             }
           else if (orb_.protected_calls)
-            return finish (false, "policy",
+            return finish (Code::policy,
                            "an iiop reference, but the SSLIOP factory requires protected calls "
                            "(no -SSLNoProtection): every call on it fails (INV_POLICY)",
                            "give the secure entry a fully secure service configuration, so "
@@ -133,10 +133,8 @@ namespace
     }
 
   private:
-    Finding finish (bool ok, const std::string &result, const std::string &text,
-                    const std::string &fix = std::string ())
+    Finding finish (Code result, const std::string &text, const std::string &fix = std::string ())
     {
-      found_.severity = ok ? Severity::ok : Severity::error;
       found_.code = result;
       found_.message = text;
       found_.fix = fix;
@@ -151,7 +149,8 @@ namespace
     {
       std::string earlier, last_where, last_text, last_fix;
       size_t unreached = 0;
-      std::string policy_text, policy_result, policy_fix;
+      std::string policy_text, policy_fix;
+      Code policy_result{};
       Hop hop;
       bool reached = false;
       for (auto const &t : targets)
@@ -164,7 +163,7 @@ namespace
               continue;
             }
           if (!visited_.insert (t).second)
-            return finish (false, "forward-loop",
+            return finish (Code::forward_loop,
                            path + ", which forwards back to " + t.where ()
                              + ": a loop the ORB would go round",
                            "correct the references the Naming Service hands out");
@@ -188,14 +187,14 @@ namespace
       if (!reached)
         {
           if (!policy_text.empty ())
-            return finish (false, policy_result, (first ? "" : path + ": ") + policy_text,
+            return finish (policy_result, (first ? "" : path + ": ") + policy_text,
                            policy_fix);
           std::string const all =
             unreached == 1 ? last_text
                            : (earlier.empty () ? "" : earlier + "; ") + last_where + ": " + last_text;
           if (first)
-            return finish (false, hop.result, all, last_fix);
-          return finish (false, hop.result,
+            return finish (hop.result, all, last_fix);
+          return finish (hop.result,
                          path + (unreached == 1 ? ", where " : ", but ") + joined (all, last_fix)
                            + ": every call of the server on the Naming "
                            "Service fails (TRANSIENT)",
@@ -206,15 +205,15 @@ namespace
       switch (hop.outcome)
         {
         case Hop::HERE:
-          return finish (true, first ? "object-here" : "forwarded",
+          return finish (first ? Code::object_here : Code::forwarded,
                          first ? hop.text
                                : path + ", where the object answers" + hop.secure + ": here");
         case Hop::FORWARD:
           return forwarded (hop, path);
         case Hop::CANNOT_JUDGE:
-          return finish (false, hop.result, first ? hop.text : path + ", " + hop.text, hop.fix);
+          return finish (hop.result, first ? hop.text : path + ", " + hop.text, hop.fix);
         default:
-          return finish (false, hop.result, first ? hop.text : path + "; there: " + hop.text,
+          return finish (hop.result, first ? hop.text : path + "; there: " + hop.text,
                          hop.fix);
         }
     }
@@ -224,20 +223,20 @@ namespace
       giop::Ior const &ior = hop.forward;
       std::string const step = path.empty () ? "answered: forwarded" : path + ", then forwarded";
       if (ior.nil ())
-        return finish (false, "forward-nil",
+        return finish (Code::forward_nil,
                        step + " to a nil reference: the server gets no Naming Service",
                        not_naming_port);
       if (!ior.type_id.empty () && ior.type_id != giop::naming_context_id
           && ior.type_id != giop::naming_context_ext_id)
-        return finish (false, "not-naming",
+        return finish (Code::not_naming,
                        step + " to an object of type " + ior.type_id
                          + ": the object at NameService is not a Naming Service",
                        "correct [NameService] hostname and port");
       if (ior.profiles.empty ())
-        return finish (false, "forward-unusable",
+        return finish (Code::forward_unusable,
                        step + " to a reference without an IIOP profile the ORB can use");
       if (++forwards_ > most_forwards)
-        return finish (false, "forward-loop",
+        return finish (Code::forward_loop,
                        step + " again, more than " + std::to_string (most_forwards)
                          + " times",
                        "correct the references the Naming Service hands out");
@@ -267,7 +266,7 @@ namespace
           t.tls = true;
           if (!p.ssl || p.ssl_port == 0)
             {
-              t.policy_result = "policy";
+              t.policy_result = Code::forward_policy;
               t.policy_failure = "the reference at " + t.where ()
                                  + " has no SSL port, and the SSLIOP factory requires "
                                    "protected calls (no -SSLNoProtection): every call on it "
@@ -278,7 +277,7 @@ namespace
         }
       else if (p.ssl && (p.ssl_supports & giop::no_protection) == 0)
         {
-          t.policy_result = "protection-required";
+          t.policy_result = Code::protection_required;
           t.policy_failure = "the Naming Service at " + t.where ()
                              + " takes protected calls only, and this ORB calls without "
                                "protection: every call is refused (NO_PERMISSION)";
@@ -303,7 +302,7 @@ namespace
       if (lookup.result != LookupResult::FOUND)
         {
           hop.outcome = Hop::NO_CONNECTION;
-          hop.result = "unresolved";
+          hop.result = Code::unresolved;
           hop.text = lookup.result == LookupResult::TIMED_OUT
                        ? "the name " + t.host + " did not resolve within " + seconds_text (timeout_)
                        : "the name " + t.host + " does not resolve (" + lookup.why + ")";
@@ -322,7 +321,7 @@ namespace
               if (!reach.judged)
                 {
                   hop.outcome = Hop::CANNOT_JUDGE;
-                  hop.result = "cannot-judge";
+                  hop.result = Code::cannot_judge;
                   hop.text = "reached over SSLIOP at " + with_port (t.host, t.port)
                              + named (t, hop.address) + ": " + reach.text
                              + "; whether the server reaches its Naming Service is not known";
@@ -347,7 +346,7 @@ namespace
           hop.outcome = Hop::NO_CONNECTION;
           if (error == ETIME)
             {
-              hop.result = "no-connection";
+              hop.result = Code::no_connection;
               hop.text = "no connection within " + seconds_text (timeout_) + named (t, hop.address)
                          + ": the host does not answer (down, or a firewall drops the "
                            "connection)";
@@ -355,14 +354,14 @@ namespace
             }
           if (error == ECONNREFUSED)
             {
-              hop.result = "refused";
+              hop.result = Code::refused;
               hop.text = "connection refused" + named (t, hop.address) + ": nothing listens there";
               if (forwards_ == 0)
                 hop.fix = "start the Naming Service, or correct [NameService] hostname and port";
             }
           else
             {
-              hop.result = "unreachable";
+              hop.result = Code::unreachable;
               hop.text = "cannot connect" + named (t, hop.address) + ": "
                          + ACE_OS::strerror (error);
             }
@@ -378,7 +377,7 @@ namespace
       Exchanged const e = exchange (transport, giop::locate_request (probe_request_id, t.key,
                                                                      t.minor),
                                     deadline);
-      auto failed = [&hop] (const char *result, const std::string &text,
+      auto failed = [&hop] (Code result, const std::string &text,
                             const std::string &fix = std::string ()) {
         hop.outcome = Hop::FAILED;
         hop.result = result;
@@ -391,17 +390,17 @@ namespace
                             std::min<size_t> (e.received.size (), 4))
         == 0;
       if (!e.received.empty () && !giop_so_far)
-        return failed ("not-giop", "connected" + at + ", but not a GIOP peer: it answered "
+        return failed (Code::not_giop, "connected" + at + ", but not a GIOP peer: it answered "
                                      + first_bytes (e.received),
                                    not_naming_port);
       switch (e.ending)
         {
         case Exchanged::NOT_SENT:
-          return failed ("closed", "connected" + at + ", but sending the LocateRequest failed: "
+          return failed (Code::closed, "connected" + at + ", but sending the LocateRequest failed: "
                                      + e.why,
                          transport.fix ());
         case Exchanged::CLOSED:
-          return failed ("closed", "connected" + at
+          return failed (Code::closed, "connected" + at
                                      + (e.received.empty ()
                                           ? ", but the peer closed the connection without "
                                             "answering"
@@ -410,15 +409,15 @@ namespace
                                    not_naming_port);
         case Exchanged::TIMED_OUT:
           if (e.received.empty ())
-            return failed ("no-answer", "connected" + at + ", but no answer within "
+            return failed (Code::no_answer, "connected" + at + ", but no answer within "
                                           + seconds_text (timeout_) + ": " + wait_forever,
                                      not_naming_port);
-          return failed ("no-answer", "connected" + at + ", but its answer was not complete "
+          return failed (Code::no_answer, "connected" + at + ", but its answer was not complete "
                                         "within " + seconds_text (timeout_) + " ("
                                         + std::to_string (e.received.size ())
                                         + " bytes came): " + wait_forever);
         case Exchanged::FAILED:
-          return failed ("closed", "connected" + at + ", but reading the answer failed: "
+          return failed (Code::closed, "connected" + at + ", but reading the answer failed: "
                                      + e.why,
                          transport.fix ());
         case Exchanged::ANSWERED:
@@ -429,18 +428,18 @@ namespace
       switch (r.kind)
         {
         case giop::Reply::NOT_GIOP:
-          return failed ("not-giop", "connected" + at + ", but not a GIOP peer: it answered "
+          return failed (Code::not_giop, "connected" + at + ", but not a GIOP peer: it answered "
                                        + first_bytes (e.received),
                                      not_naming_port);
         case giop::Reply::MESSAGE_ERROR:
-          return failed ("message-error", peer + ", but it rejected the GIOP 1."
+          return failed (Code::message_error, peer + ", but it rejected the GIOP 1."
                                             + std::to_string (t.minor)
                                             + " LocateRequest (MessageError)");
         case giop::Reply::CLOSE_CONNECTION:
-          return failed ("closed", peer + ", but it closed the connection (CloseConnection) "
+          return failed (Code::closed, peer + ", but it closed the connection (CloseConnection) "
                                           "without answering");
         case giop::Reply::MALFORMED:
-          return failed ("unexpected-reply", peer + ", but " + r.why);
+          return failed (Code::unexpected_reply, peer + ", but " + r.why);
         case giop::Reply::LOCATE_REPLY:
           break;
         }
@@ -456,18 +455,18 @@ namespace
           hop.forward = r.forward;
           return hop;
         case giop::UNKNOWN_OBJECT:
-          return failed ("unknown-object", "answered: unknown object" + at
+          return failed (Code::unknown_object, "answered: unknown object" + at
                                              + ": the server there has no object with the key \""
                                              + t.key + "\"",
                                    not_naming_port);
         case giop::LOC_SYSTEM_EXCEPTION:
-          return failed ("system-exception",
+          return failed (Code::system_exception,
                          "answered with "
                            + (r.exception_id.empty () ? std::string ("a system exception")
                                                       : r.exception_id)
                            + at + " instead of locating the object");
         default:
-          return failed ("unexpected-reply", peer + ", but it asks for another addressing mode "
+          return failed (Code::unexpected_reply, peer + ", but it asks for another addressing mode "
                                                     "(GIOP 1." + std::to_string (t.minor)
                                                     + " LocateReply LOC_NEEDS_ADDRESSING_MODE)");
         }

@@ -1,16 +1,15 @@
-// zolm-tao-args --probe: whether the services an argument vector names can
-// be reached and its listen endpoints opened, checked before the server
-// starts and without an ORB.
+// zolm-tao-args --probe: what the network tells of a deployment, once the
+// static rules have judged its files: whether its listen endpoints can be
+// opened and its Naming Service reached, checked without an ORB.
 #ifndef ZOLM_PROBE_H
 #define ZOLM_PROBE_H
 
-#include <ostream>
-#include <string>
 #include <vector>
 
 #include "ace/Time_Value.h"
 
 #include "model/Deployment.h"
+#include "text/Finding.h"
 
 namespace tao_args
 {
@@ -18,24 +17,16 @@ namespace tao_args
 /// The default time each probe may take.
 const ACE_Time_Value default_probe_timeout (2);
 
-/// Reads a --timeout value: seconds above 0 and at most an hour, in decimal
-/// ("2", "0.5"). Returns false for anything else.
-bool parse_timeout (const std::string &text, ACE_Time_Value &timeout);
-
-/// Runs the static rules of --check on @a d, then probes the Naming
-/// Service of its first -ORBInitRef NameService and every listen endpoint
-/// those rules did not reject, in the vector's order, each within
-/// @a timeout. Writes one line per finding to @a out ("SUBJECT: ok|
-/// warning|error: ..."), or with @a json a JSON array of them, and the
-/// summary line "N errors, M warnings" to @a err. Returns 0 when no finding
-/// is an error, else 1.
-int run_probes (const Deployment &d, const ACE_Time_Value &timeout, bool json,
-                std::ostream &out, std::ostream &err);
-
-/// Writes @a found as run_probes writes its findings, with the summary
-/// line; returns 1 when one is an error, else 0.
-int print_probe_findings (const std::vector<Finding> &found, bool json, std::ostream &out,
-                          std::ostream &err);
+/// The network's findings of @a d: its Naming Service, followed as its ORB
+/// follows it, and every listen endpoint, bound as its ORB binds them, in
+/// the vector's order, each connection within @a timeout. Endpoints that
+/// @a failed marks (the static rules' to report) are not probed, and what
+/// @a judged says of the reference already is not said again. Nothing is
+/// printed; every socket is closed again before this returns. The ports
+/// only process @a replacing holds (0: none) count as free.
+std::vector<Finding> probe_deployment (const Deployment &d, const std::vector<bool> &failed,
+                                       const std::vector<Finding> &judged,
+                                       const ACE_Time_Value &timeout, long replacing = 0);
 
 }
 

@@ -136,7 +136,7 @@ reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Ti
     {
       // No address would do better: the ORB does not even start.
       r.connected = true;
-      r.result = "bad-credentials";
+      r.result = Code::bad_credentials;
       r.text = "not probed: the SSLIOP factory" + std::string (options.line ? " (line " + std::to_string (options.line) + ")" : "")
                + " cannot be set up: " + why
                + "; the server's ORB would not start either (\"Unable to load protocol "
@@ -155,7 +155,7 @@ reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Ti
   r.connected = h.tcp_connected;
   if (!h.tcp_connected)
     {
-      r.result = h.timed_out ? "no-connection" : "refused";
+      r.result = h.timed_out ? Code::no_connection : Code::refused;
       r.text = h.timed_out ? "no connection before the probe's time ran out (--timeout): the host "
                              "does not answer"
                            : "cannot connect (" + h.failure + "): nothing listens there";
@@ -165,7 +165,7 @@ reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Ti
     }
   if (h.timed_out)
     {
-      r.result = "not-tls";
+      r.result = Code::not_tls;
       r.text = "connected, but no TLS answer before the probe's time ran out (--timeout): the "
                "peer accepts connections and does not take part in a TLS handshake; a "
                  "server's ORB would wait there without a time limit";
@@ -173,13 +173,13 @@ reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Ti
     }
   else if (h.peer_closed)
     {
-      r.result = "not-tls";
+      r.result = Code::not_tls;
       r.text = "connected, but the peer closed the connection during the TLS handshake";
       r.fix = ssl_port;
     }
   else
     {
-      r.result = "tls-failed";
+      r.result = Code::tls_failed;
       r.text = handshake_failure (h, options, r.fix);
     }
   return r;

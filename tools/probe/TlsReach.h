@@ -21,7 +21,7 @@ struct TlsReach
   bool judged = true;     ///< false: this build cannot tell (text says why)
   bool connected = false; ///< the TCP connection was made (else the ORB tries the next address)
   std::unique_ptr<Transport> transport; ///< the stream for GIOP, when the handshake completed
-  std::string result;     ///< a result word when there is no transport
+  Code result{};          ///< the finding's code when there is no transport
   std::string text;       ///< what the handshake showed, or why it failed (peer text escaped)
   std::string fix;        ///< what to do about the failure, or empty
 };

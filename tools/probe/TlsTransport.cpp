@@ -63,15 +63,6 @@ namespace
   // An encrypted key makes OpenSSL ask on the terminal; the probe never does.
   extern "C" int no_pass_phrase (char *, int, int, void *) { return 0; }
 
-  int file_type (const std::string &format)
-  {
-    if (ACE_OS::strcasecmp (format.c_str (), "PEM") == 0)
-      return SSL_FILETYPE_PEM;
-    if (ACE_OS::strcasecmp (format.c_str (), "ASN1") == 0)
-      return SSL_FILETYPE_ASN1;
-    return -1;
-  }
-
   // -SSLAuthenticate as TAO's factory reads it: anything else is NONE.
   int verify_mode (const SsliopOptions &o)
   {
@@ -184,30 +175,43 @@ TlsTransport::TlsTransport (const SsliopOptions &o, std::string &why) : impl_ (n
           return;
         }
     }
+  // The files read as the checks read them (a staged candidate in place
+  // of its final file), then handed to OpenSSL.
   if (!o.ca_file.empty () || !o.ca_path.empty ())
     {
       impl_->ca_given = true;
-      if (c.load_trusted_ca (o.ca_file.empty () ? 0 : o.ca_file.c_str (),
-                             o.ca_path.empty () ? 0 : o.ca_path.c_str (), false)
-          != 0)
+      std::string unread;
+      bool const loaded =
+        (o.ca_file.empty ()
+         || load_ca_file (::SSL_CTX_get_cert_store (c.context ()), o.ca_file, unread))
+        && (o.ca_path.empty () || c.load_trusted_ca (0, o.ca_path.c_str (), false) == 0);
+      if (!loaded)
         {
           why = "the CA certificates of " + std::string (o.ca_file.empty () ? "-SSLCApath \"" + printable (o.ca_path)
                                                                               : "-SSLCAfile \"" + printable (o.ca_file))
-                + "\" cannot be loaded: " + openssl_reasons ();
+                + "\" cannot be loaded: " + (unread.empty () ? openssl_reasons () : unread);
           return;
         }
     }
-  if (!o.certificate.empty ()
-      && c.certificate (o.certificate.c_str (), file_type (o.certificate_format)) != 0)
+  if (!o.certificate.empty ())
     {
-      why = "the certificate \"" + printable (o.certificate) + "\" cannot be loaded: "
-            + openssl_reasons ();
-      return;
+      LoadedCertificate const cert = load_certificate (o.certificate, o.certificate_format);
+      if (!cert.certificate || ::SSL_CTX_use_certificate (c.context (), cert.certificate.get ()) != 1)
+        {
+          why = "the certificate \"" + printable (o.certificate) + "\" cannot be loaded: "
+                + (cert.certificate ? openssl_reasons () : cert.why);
+          return;
+        }
     }
-  if (!o.key.empty () && c.private_key (o.key.c_str (), file_type (o.key_format)) != 0)
+  if (!o.key.empty ())
     {
-      why = "the private key \"" + printable (o.key) + "\" cannot be loaded: " + openssl_reasons ();
-      return;
+      LoadedKey const key = load_private_key (o.key, o.key_format);
+      if (!key.key || ::SSL_CTX_use_PrivateKey (c.context (), key.key.get ()) != 1)
+        {
+          why = "the private key \"" + printable (o.key) + "\" cannot be loaded: "
+                + (key.key ? openssl_reasons () : key.why);
+          return;
+        }
     }
   c.default_verify_mode (verify_mode (o));
   impl_->has_certificate = !o.certificate.empty ();
