@@ -324,6 +324,9 @@ namespace
           "loads SSLIOP_Factory again, after " + quoted (ssliop[0]->config.path)
             + ": ORB_init fails (PortableInterceptor::ORBInitInfo::InvalidName)",
           "load the SSLIOP factory in one service configuration, named once"));
+      // The directive loading it may stand where the reader stopped.
+      if (!d_.services_read_whole)
+        return;
       for (auto const &s : d_.service_files)
         for (auto const &dir : s.config.directives)
           if (dir.name == "Resource_Factory")
@@ -379,6 +382,9 @@ namespace
           bool const loaded =
             factory && std::find (d_.protocol_factories.begin (), d_.protocol_factories.end (),
                                   factory) != d_.protocol_factories.end ();
+          // Its factory may be loaded where a reader stopped.
+          if (!loaded && !d_.services_read_whole)
+            return;
           if (!loaded)
             return fail (i, Code::unknown_protocol,
                          "is a " + e.protocol + " endpoint, and no factory the service "
@@ -412,7 +418,9 @@ namespace
                          "clients cannot reach, and the options after the '/' are not applied",
                      "separate the options with '&', as in iiop://HOST:PORT/"
                      "hostname_in_ior=NAME&portspan=N");
-      if (e.ssl_port && !d_.ssliop)
+      // What a reader did not read may make SSLIOP a protocol: its stop is
+      // the finding.
+      if (e.ssl_port && !d_.ssliop && d_.services_read_whole)
         {
           if (const ServiceFile *s = ssliop_file ())
             return fail (i, Code::ssliop_not_used,

@@ -61,7 +61,8 @@ namespace
       SsliopOptions const o = config_.ssliop ();
       if (!o.present)
         {
-          if (wants_ssl_)
+          // The directive may stand where the reader stopped.
+          if (wants_ssl_ && config_.read_whole ())
             add (0, Code::no_ssliop_factory,
                  "has no SSLIOP_Factory directive, but the vector names its Naming Service with "
                  "corbaloc:ssliop: the ORB cannot call it",
@@ -125,28 +126,59 @@ namespace
              "-SSLPrivateKey PEM:FILE");
     }
 
-    // The library decides half security by its own reading of the file;
-    // the ORB takes -SSLNoProtection, in any letter case, only among the
-    // SSLIOP factory's parameters. Where the two differ the server fails.
+    // The library decides half security by its own reading of the file,
+    // and says why; the ORB takes -SSLNoProtection, in any letter case,
+    // only among the SSLIOP factory's parameters, and only from what its
+    // service configurator reads. Where the two differ the server fails.
     void library_half_secure (const SsliopOptions &o)
     {
       if (!library_ || !library_->library.command.decided.secure)
         return;
-      zolm::Decisions const &decided = library_->library.command.decided;
-      if (decided.half == zolm::NO_PROTECTION && !o.no_protection)
-        add (0, Code::no_protection_misread,
-             "the library finds -SSLNoProtection in the file and names the Naming Service with "
-             "corbaloc:iiop (half secure), but the ORB does not take it from there (a comment, "
-             "or not the SSLIOP factory's parameters): it requires protected calls, and every "
-             "call on an iiop reference fails (INV_POLICY)",
-             "remove the text, or give -SSLNoProtection to the SSLIOP factory");
-      else if (decided.half == zolm::FULLY_SECURE && o.no_protection)
+      zolm::Half_Security_Reading const &reading =
+        library_->library.command.decided.half_reading;
+      if (reading.reason == zolm::Half_Security_Reading::FOUND && !o.no_protection)
+        {
+          std::string const at = "line " + std::to_string (reading.line);
+          std::string const stop = std::to_string (config_.stopped_line);
+          bool const unread = !config_.read_whole () && reading.line >= config_.stopped_line;
+          std::string const where =
+            !unread ? at + (reading.comment ? ", a comment to the ORB"
+                                            : ", outside the SSLIOP factory's parameters")
+            : reading.line == config_.stopped_line
+              ? at + ", past the point where the service configurator stops reading"
+              : at + ", after line " + stop + ", where the service configurator stops reading";
+          add (reading.line, Code::no_protection_misread,
+               "the library finds -SSLNoProtection at " + where
+                 + ", and names the Naming Service with corbaloc:iiop (half secure), but the "
+                   "ORB does not take it from there: it requires protected calls, and every "
+                   "call on an iiop reference fails (INV_POLICY)",
+               unread ? "mend line " + stop + " first: the ORB then reads on"
+                 : "remove the text, or give -SSLNoProtection to the SSLIOP factory");
+          return;
+        }
+      if (reading.half_secure || !o.no_protection)
+        return;
+      std::string const after =
+        ", so the vector names the Naming Service with corbaloc:ssliop (fully secure) while "
+        "the ORB sends unprotected calls: they fail (COMM_FAILURE)";
+      if (reading.reason == zolm::Half_Security_Reading::SPLIT)
+        add (reading.line, Code::no_protection_case,
+             "\"" + printable (o.no_protection_written)
+               + "\" stands across two of the pieces the library reads this long line in (1022 "
+                 "characters each), where its search does not find it" + after,
+             "move -SSLNoProtection to the start of the factory's parameters, or shorten the "
+             "line");
+      else if (o.no_protection_written != "-SSLNoProtection")
         add (line_, Code::no_protection_case,
              "\"" + printable (o.no_protection_written)
                + "\": the ORB takes it in any letter case, but the library looks for "
-                 "-SSLNoProtection exactly, so the vector names the Naming Service with "
-                 "corbaloc:ssliop (fully secure) while the ORB sends unprotected calls: they "
-                 "fail (COMM_FAILURE)",
+                 "-SSLNoProtection exactly" + after,
+             "write -SSLNoProtection for a half-secure deployment, or remove it for a fully "
+             "secure one");
+      else
+        add (line_, Code::no_protection_case,
+             "the library does not find \"-SSLNoProtection\" in the file the ORB takes it from"
+               + after,
              "write -SSLNoProtection for a half-secure deployment, or remove it for a fully "
              "secure one");
     }

@@ -150,6 +150,7 @@ namespace
     // configuration must load, and naming factories replaces the default.
     for (auto const &s : d.service_files)
       {
+        d.services_read_whole = d.services_read_whole && s.config.read_whole ();
         for (auto const &name : s.config.protocol_factories ())
           d.protocol_factories.push_back (name);
         for (auto const &dir : s.config.directives)
