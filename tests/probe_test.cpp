@@ -1404,3 +1404,26 @@ TEST_F (Probe, PrintsJsonWhenTheLibraryGivesNoVector)
   EXPECT_EQ (r.out.rfind ("[{\"subject\": \"ZOLM_ROOT\", \"file\": \"\"", 0), 0u) << r.out;
   EXPECT_NE (r.out.find ("\"code\": \"unset-variable\""), std::string::npos) << r.out;
 }
+
+// A rolling restart probes before the old instance stops: the ports only
+// it holds count as free, and any other holder still fails the probe.
+TEST_F (Probe, CountsThePortsOfTheReplacedInstanceAsFree)
+{
+  Peer naming (Behaviour::LOCATE_REPLY);
+  HeldPort old_instance;
+  std::string const port = std::to_string (naming.port ());
+  std::string const held = std::to_string (old_instance.port ());
+#if defined(_WIN32)
+  std::string const self = std::to_string (::GetCurrentProcessId ());
+#else
+  std::string const self = std::to_string (::getpid ());
+#endif
+  ToolRun const replacing = probe ("127.0.0.1", port, { "-p", held, "--replacing", self });
+  EXPECT_EQ (replacing.status, 0) << replacing.out << replacing.err;
+  EXPECT_EQ (line_of (replacing.out, "endpoint "),
+             "endpoint iiop://127.0.0.1:" + held + ": ok: 127.0.0.1 is this host's; port " + held
+               + " (held now by the instance being replaced (" + held_by_us ()
+               + "): free once it stops)");
+  ToolRun const other = probe ("127.0.0.1", port, { "-p", held, "--replacing", "999999999" });
+  EXPECT_EQ (other.status, 3) << other.out << other.err;
+}

@@ -627,7 +627,22 @@ main (int argc, char *argv[])
     }
   // Read once (a pipe or standard input gives its bytes only once); every
   // mode reads this.
-  Deployment const d = Deployment::read (call_of (o), given ? &*given : 0);
+  Deployment d = Deployment::read (call_of (o), given ? &*given : 0);
+  if (server_start)
+    {
+      std::string const user = server_start->value ("ZOLM_SERVER_USER").value_or ("");
+      d.user = Server_User::look_up (user);
+      if (!d.user.ok ())
+        {
+          const Deployment_Entry *entry = server_start->find ("ZOLM_SERVER_USER");
+          Finding f = finding (server_start->name (), entry ? entry->line : 0, Code::unknown_user,
+                               "ZOLM_SERVER_USER " + quoted (user)
+                                 + " is no user of this host: the unit cannot start the server",
+                               "name the user the server's unit runs it as (User=)");
+          start.push_back (f);
+          d.user = Server_User::look_up ("");
+        }
+    }
   LibraryResult const &r = d.library;
   SettingsFile const &file = d.settings;
 

@@ -23,7 +23,11 @@ cleanup () {
   for f in "$root"/*/srv/zolm/app/server.pid "$root"/pieces/server.pid; do
     if [ -f "$f" ]; then kill "$(cat "$f")" 2>/dev/null || true; fi
   done
-  rm -rf "$root"
+  if [ -n "${ZOLM_KEEP_FAILED:-}" ] && [ "$failures" != 0 ]; then
+    echo "kept: $root"
+  else
+    rm -rf "$root"
+  fi
 }
 trap cleanup EXIT
 
@@ -80,7 +84,7 @@ for round in first second; do
     if [ "$old" != 0 ] && alive "$old"; then fail "$round start: the old instance $old still runs"; fi
     [ "$new" != "$old" ] || fail "$round start: the PID did not change"
   else
-    fail "$round start of the stand-in server"
+    fail "$round start of the stand-in server: $(tail -n 3 "$root/pieces/server.log" 2>/dev/null)"
   fi
 done
 # The server's own arguments first, split at blanks.

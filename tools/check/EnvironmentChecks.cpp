@@ -38,21 +38,24 @@ namespace
 
   enum Access { READ, WRITE, CREATE_IN };
 
-  // Whether the user running the check may read or write @a path, or create
-  // files in the directory @a path: the server's user, when the check runs
-  // as it.
-  bool user_may (const std::string &path, Access what)
+  // Whether the server's user may read or write @a path, or create files
+  // in the directory @a path.
+  bool user_may (const Server_User &user, const std::string &path, Access what)
   {
     // A staged file's mode is the installer's to set.
     if (is_staged (path))
       return true;
-#if defined(_WIN32)
-    return ::_waccess (ZolmWideText::from_utf8 (path.c_str ()).c_str (), what == READ ? 4 : 2)
-           == 0;
-#else
-    return ::access (path.c_str (), what == READ ? R_OK : what == WRITE ? W_OK : W_OK | X_OK)
-           == 0;
-#endif
+    Access_Answer const a = what == READ    ? user.may_read (path)
+                            : what == WRITE ? user.may_write (path)
+                                            : user.may_create_in (path);
+    return a.allowed || a.basis == Access_Basis::not_judged;
+  }
+
+  // "this user", or the server's user by name when the tool runs as another.
+  std::string who (const Server_User &user)
+  {
+    return user.is_tool_user () ? std::string ("this user")
+                                : "the server's user " + printable (user.name ());
   }
 
   Finding at (const std::string &where, Code code, const std::string &text,
@@ -70,7 +73,8 @@ namespace
     return f;
   }
 
-  void service_configuration (const std::string &path, std::vector<Finding> &found)
+  void service_configuration (const std::string &path, const Server_User &user,
+                              std::vector<Finding> &found)
   {
     int error = 0;
     File_Kind const kind = file_kind (path, error);
@@ -90,17 +94,17 @@ namespace
                              + ", not a regular file: the ORB fails to initialise, or waits at "
                                "its start for a writer; it is not read here",
                            "name a regular file"));
-    else if (!user_may (path, READ))
+    else if (!user_may (user, path, READ))
       found.push_back (at (path, Code::unreadable,
-                           "the service configuration cannot be read by this "
-                           "user: the server's ORB, run as it, fails to initialise",
+                           "the service configuration cannot be read by " + who (user)
+                             + ": the server's ORB, run as it, fails to initialise",
                            "let the server's user read it (chmod o+r, or chgrp to its group)"));
   }
 
 }
 
 std::vector<Finding>
-check_log_file (const std::string &log, const std::string &where)
+check_log_file (const std::string &log, const std::string &where, const Server_User &user)
 {
   std::vector<Finding> found;
   // A bare file name is opened in the server's working directory.
@@ -117,15 +121,15 @@ check_log_file (const std::string &log, const std::string &where)
                                                  "writes its debug output into whatever it is, "
                                                  "or waits at its start for a reader",
                          "remove it, so that the ORB makes the file"));
-  else if (exists (log) && !user_may (log, WRITE))
+  else if (exists (log) && !user_may (user, log, WRITE))
     found.push_back (at (where, Code::log_not_writable, "the log file " + printable (log)
-                                               + " cannot be written by this user: "
+                                               + " cannot be written by " + who (user) + ": "
                                                  "the server's ORB, run as it, loses its "
                                                  "debug output",
                          "let the server's user write it, or remove it"));
-  else if (!user_may (logs, CREATE_IN))
+  else if (!user_may (user, logs, CREATE_IN))
     found.push_back (at (where, Code::log_not_writable, "the log directory " + printable (logs)
-                                               + " cannot be written by this user: the "
+                                               + " cannot be written by " + who (user) + ": the "
                                                  "server's ORB, run as it, loses its debug "
                                                  "output",
                          "let the server's user write there (chown it to that user, or "
@@ -134,7 +138,7 @@ check_log_file (const std::string &log, const std::string &where)
 }
 
 std::vector<Finding>
-check_environment (const LibraryResult &result)
+check_environment (const LibraryResult &result, const Server_User &user)
 {
   std::vector<Finding> found;
   std::string const config = ZolmCommonUtils::Zolmgetenv ("ZOLM_CONFIG_PATH");
@@ -146,7 +150,7 @@ check_environment (const LibraryResult &result)
     found.push_back (variable ("ZOLM_CONFIG_PATH", Code::not_a_directory, quoted (config) + " is not a directory",
                          "set it to the directory of the service configuration files"));
   else if (result.loaded && !result.command.svc_path.empty ())
-    service_configuration (result.command.svc_path, found);
+    service_configuration (result.command.svc_path, user, found);
   if (root.empty ())
     found.push_back (variable ("ZOLM_ROOT", Code::unset_variable, "not set or empty: the library gives no vector",
                          "set it to the installation's root directory"));
@@ -154,8 +158,13 @@ check_environment (const LibraryResult &result)
     found.push_back (variable ("ZOLM_ROOT", Code::root_not_a_directory, quoted (root) + " is not a directory",
                          "set it to the installation's root directory"));
   else if (result.command.decided.debug)
-    for (auto const &f : check_log_file (result.command.log_path, "ZOLM_ROOT"))
-      found.push_back (f);
+    for (auto f : check_log_file (result.command.log_path, "ZOLM_ROOT", user))
+      {
+        // The log's path is made of ZOLM_ROOT: the variable is its subject.
+        f.subject = "ZOLM_ROOT";
+        f.file.clear ();
+        found.push_back (f);
+      }
   return found;
 }
 }

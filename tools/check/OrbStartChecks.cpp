@@ -162,7 +162,7 @@ namespace
       for (auto const &a : d_.arguments)
         if (a.known && is (a.known->name, "-ORBLogFile") && a.has_value
             && (d_.origins[a.index].orbext || d_.origins[a.index].caller))
-          for (auto const &f : check_log_file (d_.library.vector[a.value_index], ""))
+          for (auto const &f : check_log_file (d_.library.vector[a.value_index], "", d_.user))
             add (a.value_index, f.code, "-ORBLogFile: " + f.message, f.fix);
     }
 
@@ -485,18 +485,27 @@ namespace
 
     void privileged (size_t i)
     {
-      static unsigned const start = first_unprivileged_port ();
       Endpoint const &e = d_.endpoints[i].endpoint;
       for (auto const &a : e.addresses)
         for (unsigned port : { a.port, e.ssl_port.value_or (0) })
-          if (port != 0 && port < start)
+          {
+            if (port == 0)
+              continue;
+            Access_Answer const bind = d_.user.may_bind (port);
+            if (bind.allowed || bind.basis == Access_Basis::not_judged)
+              continue;
+            unsigned const start = unprivileged_port_start ();
+            std::string const who = d_.user.is_tool_user ()
+                                      ? std::string ("this user")
+                                      : "the server's user " + printable (d_.user.name ());
             return fail (i, Code::privileged_port,
                          "listens on port " + std::to_string (port) + ", below "
                            + std::to_string (start)
-                           + " (net.ipv4.ip_unprivileged_port_start), which this user may not "
-                             "bind: the ORB, run as it, cannot open the endpoint",
+                           + " (net.ipv4.ip_unprivileged_port_start), which " + who
+                           + " may not bind: the ORB, run as it, cannot open the endpoint",
                          "choose a port of " + std::to_string (start)
                            + " or above, or run the check as the server's user");
+          }
     }
 
     // The ports the endpoints hold, taken in the ORB's order: each address

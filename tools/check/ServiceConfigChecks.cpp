@@ -47,8 +47,10 @@ namespace
   public:
     /// @a library: the deployment whose library named this file, or null
     /// for a file only orbext or the server's arguments name.
-    Checker (const ServiceConfig &config, bool wants_ssl, const Deployment *library, bool offline)
-      : config_ (config), wants_ssl_ (wants_ssl), library_ (library), offline_ (offline)
+    Checker (const ServiceConfig &config, bool wants_ssl, const Deployment *library, bool offline,
+             const Server_User &user)
+      : config_ (config), wants_ssl_ (wants_ssl), library_ (library), offline_ (offline),
+        user_ (user)
     {
     }
 
@@ -274,12 +276,18 @@ namespace
                "name the right file");
           return false;
         }
-      if (!staged && ACE_OS::access (path.c_str (), directory ? R_OK | X_OK : R_OK) != 0)
+      Access_Answer const access = staged ? Access_Answer{ true, Access_Basis::not_judged, "" }
+                                   : directory ? user_.may_enter (path)
+                                               : user_.may_read (path);
+      if (!access.allowed && access.basis != Access_Basis::not_judged)
         {
+          std::string const who = user_.is_tool_user ()
+                                    ? std::string ("this user")
+                                    : "the server's user " + printable (user_.name ());
           add (line_, Code::unreadable,
-               std::string (option) + " " + shown + ": " + std::strerror (errno)
-                 + " for this user; the ORB does not start if it runs as this "
-                   "user", "give the server's user read access");
+               std::string (option) + " " + shown + " cannot be read by " + who + " ("
+                 + printable (access.why) + "); the ORB does not start if it runs as it",
+               "give the server's user read access");
           return false;
         }
       return true;
@@ -403,6 +411,7 @@ namespace
     bool wants_ssl_;
     const Deployment *library_;
     bool offline_;
+    const Server_User &user_;
     std::vector<Finding> found_;
     size_t line_ = 0;
   };
@@ -443,7 +452,7 @@ check_service_config (const Deployment &d, bool offline)
       // Only the last file that loads SSLIOP_Factory configures it.
       bool const configures = s.config.ssliop ().present && s.config.ssliop ().line == d.ssl.line;
       for (auto const &f : Checker (s.config, wants_ssl && (configures || !d.ssl.present) && library,
-                                    library ? &d : 0, offline)
+                                    library ? &d : 0, offline, d.user)
                              .run ())
         found.push_back (f);
     }

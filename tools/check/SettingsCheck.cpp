@@ -106,7 +106,7 @@ check_deployment (const Deployment &d, bool offline, std::vector<bool> *endpoint
   std::vector<Finding> found = file.problems;
   std::vector<Finding> const entries = check_entries (file, offline);
   found.insert (found.end (), entries.begin (), entries.end ());
-  std::vector<Finding> rest = check_environment (result);
+  std::vector<Finding> rest = check_environment (result, d.user);
   std::vector<Finding> const services = check_service_config (d, offline);
   rest.insert (rest.end (), services.begin (), services.end ());
   // A line with an error already has its cause told: what the ORB then

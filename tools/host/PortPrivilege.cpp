@@ -32,6 +32,21 @@ namespace
 }
 
 unsigned
+unprivileged_port_start ()
+{
+#if defined(_WIN32)
+  return 0;
+#else
+  unsigned start = 1024;
+  std::ifstream file ("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+  unsigned read = 0;
+  if (file >> read)
+    start = read;
+  return start;
+#endif
+}
+
+unsigned
 first_unprivileged_port ()
 {
 #if defined(_WIN32)
@@ -39,12 +54,7 @@ first_unprivileged_port ()
 #else
   if (::geteuid () == 0 || may_bind_privileged ())
     return 0;
-  unsigned start = 1024;
-  std::ifstream file ("/proc/sys/net/ipv4/ip_unprivileged_port_start");
-  unsigned read = 0;
-  if (file >> read)
-    start = read;
-  return start;
+  return unprivileged_port_start ();
 #endif
 }
 }

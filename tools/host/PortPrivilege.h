@@ -13,6 +13,9 @@ namespace tao_args
 /// Windows).
 unsigned first_unprivileged_port ();
 
+/// The system's unprivileged start, whoever asks (0 on Windows).
+unsigned unprivileged_port_start ();
+
 }
 
 #endif

@@ -38,20 +38,6 @@ namespace tao_args
         }
     }
 
-    unsigned unprivileged_start ()
-    {
-#if defined(_WIN32)
-      return 0;
-#else
-      unsigned start = 1024;
-      std::ifstream file ("/proc/sys/net/ipv4/ip_unprivileged_port_start");
-      unsigned read = 0;
-      if (file >> read)
-        start = read;
-      return start;
-#endif
-    }
-
 #if !defined(_WIN32)
     void octal_mode (unsigned mode, char *out)
     {
@@ -285,7 +271,7 @@ namespace tao_args
     a.allowed = true;
     return a;
 #else
-    unsigned const start = unprivileged_start ();
+    unsigned const start = unprivileged_port_start ();
     a.basis = tool_user_ ? Access_Basis::access_call : Access_Basis::mode_bits;
     if (port == 0 || port >= start || uid_ == 0)
       a.allowed = true;

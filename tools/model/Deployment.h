@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ServerUser.h"
 #include "model/Endpoint.h"
 #include "text/Finding.h"
 #include "model/LibraryCall.h"
@@ -64,6 +65,9 @@ struct Deployment
   LibraryCall call;
   LibraryResult library;
   SettingsFile settings;
+  /// The user the server runs as (ZOLM_SERVER_USER; by default the user
+  /// running the tool): file access and privileged ports are judged as it.
+  Server_User user = Server_User::look_up ("");
   std::vector<ElementOrigin> origins;     ///< one an element of library.vector
   std::vector<OrbArgument> arguments;     ///< every element beginning with -ORB, in order
   std::vector<ServiceFile> service_files; ///< in the order the ORB reads them

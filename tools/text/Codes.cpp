@@ -234,6 +234,8 @@ namespace
       "ZOLM_SERVER_ARGS opens a quote it does not close" },
     { Code::staged_not_read, "staged-not-read", error, rules,
       "a --staged file the deployment never reads: its candidate was not checked" },
+    { Code::unknown_user, "unknown-user", error, rules,
+      "ZOLM_SERVER_USER names no user of this host: the unit cannot start the server" },
     // The probe of the Naming Service.
     { Code::object_here, "object-here", ok, network, "the Naming Service answered: object here" },
     { Code::forwarded, "forwarded", ok, network,

@@ -137,6 +137,7 @@ enum class Code
   debug_not_one,
   args_unclosed_quote,
   staged_not_read,
+  unknown_user,
   // The probe of the Naming Service.
   object_here,
   forwarded,
