@@ -1282,6 +1282,11 @@ TEST_P (ProbeStart, FailsWhereTheOrbWouldAndOnlyThere)
               "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"
               "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory "
               "-ORBProtocolFactory IIOP_Factory\"\n");
+  dir_.write ("svc_iiop_first.conf",
+              "dynamic SSLIOP_Factory Service_Object * "
+              "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"
+              "static Resource_Factory \"-ORBProtocolFactory IIOP_Factory "
+              "-ORBProtocolFactory SSLIOP_Factory\"\n");
   dir_.write ("svc_commented.conf", std::string ("# no -SSLNoProtection\n") + svc_fully_secure);
   auto filled = [&] (std::string text) {
     for (auto const &mark : { std::make_pair (std::string ("NS"), std::to_string (naming.port ())),
@@ -1369,8 +1374,19 @@ INSTANTIATE_TEST_SUITE_P (
                { "-p", "HELD", "--ssl-port", "0", "-s", "svc_both.conf" }, 1, "CFG:4",
                "error: endpoint \"iiop://127.0.0.1:HELD/ssl_port=0\" asks for SSL, and the "
                "service configuration loads IIOP_Factory beside SSLIOP_Factory; the IIOP factory "
-               "does not know /ssl_port=: the ORB cannot open the endpoint (BAD_PARAM minor 14); "
-               "remove -ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves plain IIOP too" },
+               "does not know /ssl_port=: the ORB cannot open the endpoint (BAD_PARAM minor 14, "
+               "\"IIOP endpoint has 1 unknown options\", ENOTSUP); remove -ORBProtocolFactory "
+               "IIOP_Factory: SSLIOP_Factory serves plain IIOP too" },
+    // Named first, the IIOP factory fails the endpoint with another minor code.
+    StartCase{ "IiopFactoryBeforeSsliop",
+               "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
+               "ssl=enable\nsslport=1\n",
+               { "-p", "HELD", "--ssl-port", "0", "-s", "svc_iiop_first.conf" }, 1, "CFG:4",
+               "error: endpoint \"iiop://127.0.0.1:HELD/ssl_port=0\" asks for SSL, and the "
+               "service configuration loads IIOP_Factory beside SSLIOP_Factory; the IIOP factory "
+               "does not know /ssl_port=: the ORB cannot open the endpoint (BAD_PARAM minor 0, "
+               "\"IIOP endpoint has 1 unknown options\", \"unspecified errno\"); remove "
+               "-ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves plain IIOP too" },
     StartCase{ "HalfSecure",
                "[NameService]\nhostname=127.0.0.1\nport=NS\nListenIpAddrs=127.0.0.1\n"
                "ssl=enable\nsslport=1\n",

@@ -24,6 +24,14 @@ namespace
     "dynamic SSLIOP_Factory Service_Object * TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
     "\"-SSLNoProtection\"\nstatic Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n";
 
+  // -SSLNoProtection at byte 1017 of its line: across the library's first
+  // two pieces of it.
+  const std::string long_line_factory = [] {
+    std::string const head =
+      "dynamic SSLIOP_Factory Service_Object * TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"";
+    return head + std::string (1017 - head.size (), ' ') + "-SSLNoProtection\"";
+  }();
+
   struct GateCase
   {
     const char *name;
@@ -50,6 +58,18 @@ namespace
     { "mistyped_listen_option",
       with (listening, "orbext=-ORBListenEndpoint iiop://127.0.0.1:23206"), { "-p", "23205" },
       { "error:unknown-option" } },
+    // A "\n" copied from a script: the service configurator matches its
+    // options as whole words, and ORB_init fails on the rest.
+    { "svc_conf_with_a_backslash_n_pasted_onto_it",
+      with (listening, "orbext=-ORBSvcConf\\n {dir}/svc.conf"), { "-p", "23242" },
+      { "error:unknown-option" } },
+    { "svc_conf_with_a_letter_joined", with (listening, "orbext=-ORBSvcConfX {dir}/svc.conf"),
+      { "-p", "23243" }, { "error:unknown-option" } },
+    { "svc_conf_with_its_file_joined", with (listening, "orbext=-ORBSvcConf{dir}/svc.conf"),
+      { "-p", "23244" }, { "error:unknown-option" } },
+    // The ORB's own options, and -ORBDebugLevel, take a joined value.
+    { "debug_level_with_its_value_joined", with (listening, "orbext=-ORBDebugLevel0"),
+      { "-p", "23245" }, {} },
     { "svc_conf_in_orbext_missing", with (listening, "orbext=-ORBSvcConf /nonexistent/x.conf"),
       { "-p", "23207" }, { "error:missing-file" } },
     { "orbext_endpoint_equal_to_the_settings",
@@ -77,8 +97,36 @@ namespace
     { "fully_secure_factory_with_an_iiop_reference", secure, { "-p", "23313", "-s", "strict.conf" },
       { "error:policy" } },
     { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
+    // The configurator stops at the tab: the factory loads without its
+    // parameters, the Resource_Factory line is never read. Nothing is
+    // concluded from that line's absence.
+    { "tab_inside_the_factory_parameters", secure,
+      { "-p", "23246", "--ssl-port", "23247", "-s", "tab.conf" },
+      { "error:unclosed-quote", "error:no-protection-misread" } },
+    // The library reads a long line in pieces of 1022 characters and does
+    // not see the text across two of them; the ORB does.
+    { "no_protection_across_the_library_pieces", secure,
+      { "-p", "23248", "--ssl-port", "23249", "-s", "long.conf" },
+      { "error:no-protection-case" } },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
       {}, { "error:misspelt-naming-key" } },
+    { "one_address_twice_in_an_endpoint",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23234,127.0.0.1:23234"), {},
+      { "error:duplicate-endpoint" } },
+    { "one_address_twice_across_the_parts_of_a_value",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23235;iiop://127.0.0.1:23235"), {},
+      { "error:duplicate-endpoint" } },
+    // The span's first port is held, its second is free: the ORB takes it.
+    { "port_span_after_an_endpoint_on_its_first_port",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23236;iiop://127.0.0.1:23236/portspan=2"),
+      {}, {} },
+    // The span took the port the next endpoint names.
+    { "endpoint_on_the_port_a_span_took_before_it",
+      with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23238/portspan=2;iiop://127.0.0.1:23238"),
+      {}, { "error:duplicate-endpoint" } },
+    { "port_span_whose_ports_are_all_held",
+      with (listening, "orbext=-ORBEndpoint iiop://127.0.0.1:23240;iiop://127.0.0.1:23240/portspan=2"),
+      { "-p", "23241" }, { "error:duplicate-endpoint" } },
     { "port_span_with_its_first_port_taken",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23000/portspan=3"), {}, {} },
     // The ORB reads the reference's host up to the first ':'.
@@ -222,6 +270,12 @@ protected:
     dir_.write ("dynamic_strict.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"\"\n");
+    dir_.write ("tab.conf", "dynamic SSLIOP_Factory Service_Object * "
+                            "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
+                            "\"-SSLNoProtection\t-SSLAuthenticate NONE\"\n"
+                            "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
+    dir_.write ("long.conf", long_line_factory + "\nstatic Resource_Factory "
+                                                "\"-ORBProtocolFactory SSLIOP_Factory\"\n");
     dir_.write ("lower_case.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-sslnoprotection\"\n"
@@ -392,4 +446,28 @@ TEST_F (RolloutGate, NamesTheOptionAMistypedOneWasMeantToBe)
                                        "unknown \"-ORB\" option); did you mean "
                                        "-ORBListenEndpoints?\n");
   EXPECT_EQ (check.err, "1 error, 0 warnings\n");
+}
+
+// The reason a mismatch of the library and the ORB has, as the library
+// gives it, and nothing concluded from what the configurator did not read.
+TEST_F (RolloutGate, SaysWhyTheLibraryAndTheOrbReadTheFactoryDifferently)
+{
+  GateCase const split{ "split", secure, { "-p", "23250", "--ssl-port", "23251", "-s", "long.conf" },
+                        {} };
+  ToolRun const a = run ({ "--check" }, split);
+  EXPECT_EQ (a.out, dir_.path () + "/long.conf:1: error: \"-SSLNoProtection\" stands across two of "
+                                   "the pieces the library reads this long line in (1022 "
+                                   "characters each), where its search does not find it, so the "
+                                   "vector names the Naming Service with corbaloc:ssliop (fully "
+                                   "secure) while the ORB sends unprotected calls: they fail "
+                                   "(COMM_FAILURE); move -SSLNoProtection to the start of the "
+                                   "factory's parameters, or shorten the line\n");
+  GateCase const tab{ "tab", secure, { "-p", "23252", "--ssl-port", "23253", "-s", "tab.conf" },
+                      {} };
+  ToolRun const b = run ({ "--check" }, tab);
+  EXPECT_EQ (b.out.find ("Resource_Factory"), std::string::npos) << b.out;
+  EXPECT_NE (b.out.find ("/tab.conf:1: error: the library finds -SSLNoProtection at line 1, past "
+                         "the point where the service configurator stops reading"),
+             std::string::npos)
+    << b.out;
 }

@@ -193,7 +193,15 @@ TEST_F (Secure, CheckFindsWhatKeepsTheCertificateFromWorking)
                           + client_.key_file, "No such file or directory" },
     { "a file in the wrong format", "-SSLCertificate ASN1:" + client_.cert_file + " -SSLPrivateKey PEM:"
                                       + client_.key_file, "not a DER (ASN1) certificate" },
+    { "a key in the wrong format", "-SSLCertificate PEM:" + client_.cert_file
+                                       + " -SSLPrivateKey ASN1:" + client_.key_file,
+      "give an ASN1 private key, or correct the format" },
     { "a typo in an option name", "-SSLCAfiel PEM:" + ca_.cert_file, "did you mean -SSLCAfile?" },
+    { "an option name shortened", "-SSLCertificate PEM:" + client_.cert_file
+                                    + " -SSLPrivKey PEM:" + client_.key_file,
+      "\"-SSLPrivKey\" is not an option of TAO 2.2.2's SSLIOP factory, which ignores it "
+      "silently; did you mean -SSLPrivateKey?" },
+    { "an option name cut short", "-SSLCert PEM:" + client_.cert_file, "did you mean -SSLCertificate?" },
     { "a CA file without its format", "-SSLCAfile ca.pem", "has no FORMAT:" },
   };
   for (auto const &c : cases)

@@ -316,10 +316,31 @@ TEST_F (ToolInputs, RelativeCredentialsAreFoundFromTheServersDirectory)
       for (auto const &f : c.found)
         EXPECT_TRUE (holds (r.out, f)) << c.name << ": " << f << "\n" << r.out;
     }
-  ToolRun const r = run_tool ({ "--check", "-C", dir_.path () + "/absent", "-c", settings }, env ());
-  EXPECT_EQ (r.status, 2);
-  EXPECT_TRUE (holds (r.err, "-C '" + dir_.path () + "/absent': No such file or directory"))
-    << r.err;
+  // A directory the server cannot run in is the deployment's fault: a
+  // finding in every form, not a usage error.
+  std::string const absent = dir_.path () + "/absent";
+  std::string const says =
+    absent + ": error: the server's working directory (-C) cannot be entered (No such file or "
+             "directory): the server cannot run there, and the relative paths its ORB opens are "
+             "not looked for; create it, or correct the path given with -C\n";
+  ToolRun const r = run_tool ({ "--check", "-C", absent, "-c", settings }, env ());
+  EXPECT_EQ (r.status, 1);
+  EXPECT_EQ (r.out, says);
+  EXPECT_EQ (r.err, "1 error, 0 warnings\n");
+  ToolRun const json = run_tool ({ "--check", "--json", "-C", absent, "-c", settings }, env ());
+  EXPECT_EQ (json.status, 1);
+  EXPECT_TRUE (holds (json.out, "[{\"subject\": \"" + absent + "\", \"file\": \"\", \"line\": 0, "
+                                "\"severity\": \"error\", \"code\": \"bad-server-directory\""))
+    << json.out;
+  ToolRun const probe = run_tool ({ "--probe", "--json", "-C", absent, "-c", settings }, env ());
+  EXPECT_EQ (probe.status, 1);
+  EXPECT_TRUE (holds (probe.out, "\"code\": \"bad-server-directory\"")) << probe.out;
+  ToolRun const vector = run_tool ({ "-C", settings, "-c", settings }, env ());
+  EXPECT_EQ (vector.status, 1);
+  EXPECT_EQ (vector.out, "");
+  EXPECT_TRUE (holds (vector.err, settings + ": error: the server's working directory (-C) cannot "
+                                             "be entered (Not a directory)"))
+    << vector.err;
 }
 
 // A service configuration that is no file is one finding; a relative one
@@ -340,8 +361,12 @@ TEST_F (ToolInputs, RelativeCredentialsAreNotJudgedFromHereInEitherMode)
     " is a relative path, not found from the tool's directory: not judged from here (the "
     "server's ORB opens it from its working directory); give -C DIR, the server's working "
     "directory\n";
+  // Without -p the secure entry opens no endpoint: said too.
   std::string const statics = svc + "-SSLCertificate \"cert.pem\"" + not_judged + svc
-                              + "-SSLPrivateKey \"key.pem\"" + not_judged;
+                              + "-SSLPrivateKey \"key.pem\"" + not_judged
+                              + "--ssl-port: warning: --ssl-port 9101 is not used: without a "
+                                "listen port (-p) the secure entry opens no endpoint, and the "
+                                "server listens on no SSL port; give the listen port with -p\n";
   Strings const call = { "-c", settings, "--ssl-port", "9101", "-s", "svc_ssl.conf" };
   Strings check = { "--check" }, probe = { "--probe", "--timeout", "0.2" };
   check.insert (check.end (), call.begin (), call.end ());
@@ -410,3 +435,48 @@ TEST_F (ToolInputs, ServiceConfigurationsAreFoundWhereTheOrbLooks)
     }
 }
 #endif
+
+// The secure entry drops --ssl-port without a word when it opens no
+// endpoint, or hands over to the plain entry: the check says so.
+TEST_F (ToolInputs, AnSslPortTheSecureEntryDropsIsAWarning)
+{
+  dir_.write ("svc_ssl.conf",
+              "dynamic SSLIOP_Factory Service_Object * "
+              "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-SSLNoProtection\"\n"
+              "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
+  dir_.write ("svc.conf", "");
+  std::string const secure =
+    dir_.write ("tao.cfg", "[NameService]\nhostname=ns\nport=900\nssl=enable\nsslport=901\n");
+  std::string const plain = dir_.write ("plain.cfg", "[NameService]\nhostname=ns\nport=900\n");
+  struct
+  {
+    const char *name;
+    Strings args;
+    std::string out;
+  } const cases[] = {
+    { "without_a_listen_port", { "-c", secure, "--ssl-port", "9101" },
+      "--ssl-port: warning: --ssl-port 9101 is not used: without a listen port (-p) the secure "
+      "entry opens no endpoint, and the server listens on no SSL port; give the listen port "
+      "with -p\n" },
+    { "with_the_listen_port_0", { "-c", secure, "-p", "0", "--ssl-port", "9101" },
+      "--ssl-port: warning: --ssl-port 9101 is not used: without a listen port (-p) the secure "
+      "entry opens no endpoint, and the server listens on no SSL port; give the listen port "
+      "with -p\n" },
+    { "ssl_off", { "-c", plain, "-p", "9100", "--ssl-port", "9101", "-s", "svc_ssl.conf" },
+      plain + ": warning: --ssl-port 9101 is not used: [NameService] has no ssl, so the secure "
+              "entry hands over to the plain one, which listens on port 9100 without SSL and "
+              "ignores -s; write ssl=enable (and sslport) for a secure server, or drop "
+              "--ssl-port\n" },
+    { "secure_and_listening", { "-c", secure, "-p", "9100", "--ssl-port", "9101" }, "" },
+    // The secure entry without an SSL port: nothing is dropped.
+    { "ssl_port_0_without_a_listen_port", { "-c", secure, "--ssl-port", "0" }, "" },
+  };
+  for (auto const &c : cases)
+    {
+      Strings args = { "--check" };
+      args.insert (args.end (), c.args.begin (), c.args.end ());
+      ToolRun const r = run_tool (args, env ());
+      EXPECT_EQ (r.status, 0) << c.name << "\n" << r.out << r.err;
+      EXPECT_EQ (r.out, c.out) << c.name;
+    }
+}

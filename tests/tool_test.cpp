@@ -350,6 +350,14 @@ namespace
         { "-ORBNodelay", "\\x1b[31m1", "{file}:6 [ORB] orbext" } },
       { "{file}:4 [NameService]: UseIp = \"en\\x1bable\" is not a setting the library reads "
         "(see --check)." } },
+    // Blanks inside a value are shown as the store holds them.
+    { "blanks_inside_a_value_kept", "[NameService]\nhostname=ns\nport=1\n[ORB]\nUseIp=\"en  able\"\n",
+      {},
+      { { "-ORBInitRef", "NameService=corbaloc:iiop:ns:1/NameService",
+          "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
+        { "-ORBSvcConf", "{conf}/svc.conf", "ZOLM_CONFIG_PATH and the default svc.conf" } },
+      { "{file}:5 [ORB]: UseIp = \"en  able\" is off: only the exact text \"enable\" switches "
+        "it on." } },
     { "empty_values_read_in_sentences", "[NameService]\nhostname=ns\nport=1\nssl=\nsslport=\n", {},
       { { "-ORBInitRef", "NameService=corbaloc:iiop:ns:1/NameService",
           "host from {file}:2 [NameService] hostname, port from {file}:3 [NameService] port" },
@@ -613,6 +621,11 @@ namespace
   /// about another mistake: a missing port is a finding of its own.
   std::string with_port (const std::string &settings)
   {
+    // Under the file's own [NameService] when it ends with it: a second
+    // header is a finding too.
+    size_t const last = settings.rfind ('[');
+    if (last != std::string::npos && settings.compare (last, 14, "[NameService]\n") == 0)
+      return settings + "port=900\n";
     return settings + "[NameService]\nport=900\n";
   }
   const std::string four_thousand_entries = [] {
@@ -633,7 +646,7 @@ namespace
     { "header_without_bracket", malformed::header_without_bracket, {}, {}, "{file}", 1, "error",
       "without ']'" },
     { "line_too_long", "[ORB]\norbext=" + std::string (4090, 'x') + "\n", {}, {}, "{file}", 2,
-      "error", "at most 4094" },
+      "error", "error: the line is 4097 characters long; the importer reads at most 4094" },
     { "nul_byte", std::string ("[ORB]\norbext=a\0b\n", 16), {}, {}, "{file}", 2, "error",
       "NUL byte" },
     { "bare_cr_line_ends", "[ORB]\rUseIp=enable\r", {}, {}, "{file}", 1, "error",
@@ -665,6 +678,19 @@ namespace
     { "switch_on", with_port ("[ORB]\nUseIp=on\n"), {}, {}, "{file}", 2, "warning", "is off" },
     { "switch_true", with_port ("[ORB]\nUseIp=true\n"), {}, {}, "{file}", 2, "warning", "is off" },
     { "switch_one", with_port ("[ORB]\nUseIp=1\n"), {}, {}, "{file}", 2, "warning", "is off" },
+    // The importer keeps the later value without a word.
+    { "key_written_twice", "[NameService]\nport=900\nhostname=ns\nport=901\n", {}, {}, "{file}",
+      4, "warning",
+      "port of [NameService] is written again (first at line 2, = \"900\"): this value "
+      "\"901\" wins and line 2 has no effect; remove one of them" },
+    { "section_opened_twice", "[NameService]\nport=900\n[ORB]\nUseIp=enable\n[NameService]\n"
+                              "hostname=ns\n", {}, {}, "{file}", 5, "warning",
+      "section [NameService] is opened again (first at line 1): the importer merges the two" },
+    { "ssl_port_with_ssl_switched_off",
+      "[NameService]\nhostname=ns\nport=900\nsslport=901\nssl=disable\n", {},
+      { "-p", "9100", "--ssl-port", "9101" }, "{file}", 5, "warning",
+      "--ssl-port 9101 is not used: ssl = \"disable\" is off, so the secure entry hands over to "
+      "the plain one, which listens on port 9100 without SSL; write ssl=enable" },
     { "inline_comment", with_port ("[ORB]\norbext=-ORBNodelay 1 ; fast\n"), {}, {},
       "{file}", 2, "warning", "comments too" },
     { "port_not_a_number", "[NameService]\nport=90o\n", {}, {}, "{file}", 2, "error",
@@ -683,6 +709,12 @@ namespace
       { { "ENDPOINT", "iiop://127.0.0.1:0" } }, {}, "{file}", 2, "warning",
       "\"$ENDPOINT\": ACE's splitter replaces it with the server's environment variable "
       "ENDPOINT when the vector is built (here: \"iiop://127.0.0.1:0\")" },
+    { "svc_conf_with_a_backslash_n_pasted_onto_it",
+      with_port ("[ORB]\norbext=-ORBSvcConf\\n svc.conf\n"), {}, {}, "{file}", 2, "error",
+      "\"-ORBSvcConf\\n\" is -ORBSvcConf with \"\\n\" joined to it: the service configurator "
+      "takes -ORBSvcConf only as a word of its own, and ORB_init fails (BAD_PARAM minor 11, "
+      "unknown \"-ORB\" option); did you mean -ORBSvcConf? write it alone, its value as the "
+      "next word" },
     { "orbext_second_naming_reference",
       "[ORB]\norbext=-ORBInitRef NameService=corbaloc:iiop:h:1/NameService\n", {}, {}, "{file}", 2,
       "error", "-ORBInitRef \"NameService\" is given twice" },
@@ -704,10 +736,11 @@ namespace
       "{file}", 3, "error", "holds the port \"9100\"" },
     { "address_with_a_scheme", "[NameService]\nport=900\nListenIpAddrs=iiop://127.0.0.1\n", {},
       {}, "{file}", 3, "error", "write the address alone" },
-    { "address_twice", "[NameService]\nport=900\nListenIpAddrs=127.0.0.1,::1,127.0.0.1\n", {},
-      {}, "{file}", 3, "error", "lists 127.0.0.1 twice: the ORB opens the first" },
+    { "address_twice", "[NameService]\nport=900\nListenIpAddrs=127.0.0.1,127.0.0.2,127.0.0.1\n",
+      {}, { "-p", "23600" }, "{file}", 3, "error", "lists 127.0.0.1 twice: the ORB opens the first" },
     { "address_and_a_name_for_it", "[NameService]\nport=900\nListenIpAddrs=localhost,127.0.0.1\n",
-      {}, {}, "{file}", 3, "error", "127.0.0.1 twice (as \"localhost\" and \"127.0.0.1\")" },
+      {}, { "-p", "23600" }, "{file}", 3, "error",
+      "127.0.0.1 twice (as \"localhost\" and \"127.0.0.1\")" },
     { "addresses_separated_by_semicolons",
       "[NameService]\nport=900\nListenIpAddrs=127.0.0.1;127.0.0.2\n", {}, {}, "{file}", 3,
       "error", "separates addresses with ';'" },
@@ -980,8 +1013,8 @@ namespace
       "2 errors, 3 warnings" },
     { "two_spellings_of_one_section",
       with_port (std::string (switch_capitalised) + miscased_section),
-      { { 2, "warning" }, { 3, "warning" } }, "0 errors, 2 warnings" },
-    { "warnings_only", with_port (std::string (miscased_key) + switch_capitalised),
+      { { 2, "warning" }, { 3, "warning" }, { 4, "warning" } }, "0 errors, 3 warnings" },
+    { "warnings_only", with_port (std::string (switch_capitalised) + miscased_key),
       { { 2, "warning" }, { 4, "warning" } }, "0 errors, 2 warnings" },
   };
 }
@@ -1032,13 +1065,23 @@ TEST_F (Tool, CheckFindsNothingInTheExamples)
         // the server's working directory, which the tool cannot see.
         std::string const svc = examples + "/etc/conf" + separator + "svc_ssl.conf:3: warning: ";
         bool const secure = !extra.empty () && std::string (file) == "tao_ssl.cfg";
+        // The plain example has ssl off: the secure entry hands over.
+        bool const handed_over = !extra.empty () && !secure;
         std::string const expected =
-          !secure ? ""
-                  : svc + "-SSLCertificate \"server_cert.pem\"" + relative_missing + svc
-                      + "-SSLPrivateKey \"server_key.pem\"" + relative_missing + svc
-                      + "-SSLCAfile \"ca_cert.pem\"" + relative_missing;
+          handed_over
+            ? examples + "/etc/conf/tao.cfg:12: warning: --ssl-port 9101 is not used: ssl is "
+                         "empty, so the secure entry hands over to the plain one, which listens "
+                         "on port 9100 without SSL and ignores -s; write ssl=enable (and "
+                         "sslport) for a secure server, or drop --ssl-port\n"
+          : !secure ? ""
+                    : svc + "-SSLCertificate \"server_cert.pem\"" + relative_missing + svc
+                        + "-SSLPrivateKey \"server_key.pem\"" + relative_missing + svc
+                        + "-SSLCAfile \"ca_cert.pem\"" + relative_missing;
         EXPECT_EQ (r.out, expected) << file;
-        EXPECT_EQ (r.err, secure ? "0 errors, 3 warnings\n" : "") << file;
+        EXPECT_EQ (r.err, secure        ? "0 errors, 3 warnings\n"
+                          : handed_over ? "0 errors, 1 warning\n"
+                                        : "")
+          << file;
       }
 }
 
@@ -1047,6 +1090,12 @@ TEST_F (Tool, CheckOfAMissingFileIsAnError)
   ToolRun const r = run_tool ({ "--check", "-c", dir_.path () + "/absent.cfg" });
   EXPECT_EQ (r.status, 1);
   EXPECT_EQ (r.out.rfind (dir_.path () + "/absent.cfg: error: cannot be read", 0), 0u) << r.out;
+  // Missing, as the other files the deployment names, and the fix is of -c.
+  ToolRun const json = run_tool ({ "--check", "--json", "-c", dir_.path () + "/absent.cfg" });
+  EXPECT_NE (json.out.find ("\"code\": \"missing-file\""), std::string::npos) << json.out;
+  EXPECT_NE (json.out.find ("\"fix\": \"create it, or correct the path given with -c\""),
+             std::string::npos)
+    << json.out;
 }
 
 namespace
@@ -1073,6 +1122,7 @@ namespace
     { "json_beside_check_and_another_mode", { "--check", "--json", "--explain" }, "choose one" },
     { "settings_file_empty", { "-c", "" }, "-c '' is empty" },
     { "svc_conf_empty", { "-s", "" }, "-s '' is empty" },
+    { "directory_empty", { "-C", "" }, "-C '' is empty: give a directory" },
   };
 
   /// A port value: 0 to 65535 in decimal digits, nothing else.

@@ -2,6 +2,7 @@
 // that Zolm_Tao_Cfg gives a server for a settings file and the environment,
 // built by the library's own option line code in this process.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,13 +135,13 @@ namespace
   }
 
   /// A file name: given, it names something.
-  CLI::Validator name_check (const char *option)
+  CLI::Validator name_check (const char *option, const char *what = "a file name")
   {
     return CLI::Validator (
-      [option] (std::string &text) {
+      [option, what] (std::string &text) {
         if (text.empty ())
-          throw UsageError{ std::string (option) + " '' is empty: give a file name, or leave "
-                                                   "the option out for the default" };
+          throw UsageError{ std::string (option) + " '' is empty: give " + what
+                            + ", or leave the option out for the default" };
         return std::string ();
       },
       std::string ());
@@ -263,7 +264,7 @@ namespace
                       "opens (certificates, keys, CA files, service\n"
                       "configurations) are looked for there (default: this\n"
                       "directory); -c FILE stays relative to here")
-        ->check (name_check ("-C"))
+        ->check (name_check ("-C", "a directory"))
         ->type_name ("DIR");
     auto *port_option = cli.add_option ("-p", port, "listen port, 0 to 65535 (default: none; with\n"
                                                     "--ssl-port: 0)")
@@ -515,6 +516,41 @@ namespace
   }
 }
 
+namespace
+{
+  // -C names a directory the server cannot run in: a fault of the
+  // deployment, reported as every mode reports its findings, after those
+  // of the deployment file.
+  int unusable_directory (const Options &o, std::vector<Finding> found, const std::string &why,
+                          int error)
+  {
+    std::string const fix =
+      error == EACCES  ? "let the server's user enter it (x permission on it and the directories "
+                         "above it), or run the check as that user"
+      : error == ENOTDIR ? "it is not a directory: give the server's working directory with -C"
+                         : "create it, or correct the path given with -C";
+    Finding f = finding (std::string (), 0, Code::bad_server_directory,
+                         "the server's working directory (-C) cannot be entered (" + why
+                           + "): the server cannot run there, and the relative paths its ORB "
+                             "opens are not looked for",
+                         fix);
+    f.subject = o.directory;
+    found.push_back (f);
+    if (o.mode == CHECK || o.probe)
+      {
+        report (found, o.json_findings, std::cout, std::cerr);
+        return exit_status (found, o.strict);
+      }
+    if (o.mode == JSON)
+      std::cout << "null\n";
+    std::cout.flush ();
+    for (auto const &g : found)
+      if (g.error ())
+        print (std::cerr, g);
+    return 1;
+  }
+}
+
 int
 main (int argc, char *argv[])
 {
@@ -574,12 +610,9 @@ main (int argc, char *argv[])
   if (!o.directory.empty ())
     {
       std::string why;
-      if (!can_enter_directory (o.directory, why))
-        {
-          std::cerr << "zolm-tao-args: -C '" << printable (o.directory) << "': " << why
-                    << ": give the server's working directory (see --help)\n";
-          return 2;
-        }
+      int error = 0;
+      if (!can_enter_directory (o.directory, why, error))
+        return unusable_directory (o, start, why, error);
       server.directory = o.directory;
     }
   // Read once (a pipe or standard input gives its bytes only once); every

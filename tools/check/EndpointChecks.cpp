@@ -14,6 +14,8 @@ namespace tao_args
 
 namespace
 {
+  const size_t most_names_looked_up = 16;
+
   // The factory that serves each protocol prefix of TAO 2.2.2 but iiop.
   const char *factory_of (const std::string &protocol)
   {
@@ -79,6 +81,9 @@ namespace
           bool const loaded =
             factory && std::find (d_.protocol_factories.begin (), d_.protocol_factories.end (),
                                   factory) != d_.protocol_factories.end ();
+          // Its factory may be loaded where a reader stopped.
+          if (!loaded && !d_.services_read_whole)
+            return;
           if (!loaded)
             return fail (i, Code::unknown_protocol,
                          "is a " + e.protocol + " endpoint, and no factory the service "
@@ -116,7 +121,7 @@ namespace
         return fail (i, Code::two_factories,
                      "asks for SSL, and the service configuration loads IIOP_Factory beside "
                      "SSLIOP_Factory; the IIOP factory does not know /ssl_port=: the ORB "
-                     "cannot open the endpoint (BAD_PARAM minor 14)",
+                     "cannot open the endpoint (" + two_factories_failure () + ")",
                      "remove -ORBProtocolFactory IIOP_Factory: SSLIOP_Factory serves plain "
                      "IIOP too");
       if (d_.ssliop && d_.iiop
@@ -168,38 +173,120 @@ namespace
           }
     }
 
-    // A port two endpoints of the vector hold on overlapping addresses:
-    // the ORB opens the first and fails on the second.
+    // The ports the endpoints hold, taken in the ORB's order: each address
+    // of each endpoint takes its port, or with a span the first port of it
+    // no endpoint before holds, and its SSL port. An address whose ports
+    // are all held fails (BAD_PARAM minor 62, address in use). The one rule
+    // of ports held twice, for --check and --probe alike.
     void duplicates (size_t i)
     {
       Endpoint const &e = d_.endpoints[i].endpoint;
       for (auto const &a : e.addresses)
-        for (unsigned port : { a.port, e.ssl_port.value_or (0) })
-          {
-            if (port == 0)
-              continue;
-            std::string const host = bound (a.host);
-            for (auto const &h : held_)
-              if (h.port == port && (h.host == host || h.host.empty () || host.empty ()))
-                return fail (i, Code::duplicate_endpoint,
-                             "listens on " + (a.host.empty () ? "every address" : a.host)
-                               + " port " + std::to_string (port) + ", as " + quoted (h.text)
-                               + " does before it: the ORB opens both and fails on the second "
-                                 "(BAD_PARAM minor 62, address in use)",
-                             "give each endpoint its own address or port");
-          }
-      for (auto const &a : e.addresses)
-        for (unsigned port : { a.port, e.ssl_port.value_or (0) })
-          if (port != 0)
-            held_.push_back (Held{ bound (a.host), port, e.text });
+        {
+          std::string const host = bound (a.host);
+          if (a.port != 0)
+            {
+              std::vector<unsigned> const span = e.ports (a);
+              const Held *first = 0;
+              unsigned free_port = 0;
+              for (unsigned port : span)
+                {
+                  const Held *h = holder (host, port);
+                  if (!h)
+                    {
+                      free_port = port;
+                      break;
+                    }
+                  if (!first)
+                    first = h;
+                }
+              if (free_port == 0)
+                return held_twice (i, a, span, *first);
+              held_.push_back (Held{ host, free_port, e.text, a.host, i });
+            }
+          if (e.ssl_port && *e.ssl_port != 0)
+            {
+              unsigned const ssl = *e.ssl_port;
+              if (const Held *h = holder (host, ssl))
+                return held_twice (i, a, { ssl }, *h);
+              held_.push_back (Held{ host, ssl, e.text, a.host, i });
+            }
+        }
     }
 
     struct Held
     {
-      std::string host;
+      std::string host;    // bound: numeric, or a name not looked up; empty: every address
       unsigned port;
-      std::string text;
+      std::string text;    // the endpoint
+      std::string written; // its host as written
+      size_t endpoint;
     };
+
+    // The endpoint holding @a port where @a host overlaps it, or null.
+    const Held *holder (const std::string &host, unsigned port) const
+    {
+      for (auto const &h : held_)
+        if (h.port == port && (h.host == host || h.host.empty () || host.empty ()))
+          return &h;
+      return 0;
+    }
+
+    void held_twice (size_t i, const EndpointAddress &a, const std::vector<unsigned> &span,
+                     const Held &h)
+    {
+      std::string const where = a.host.empty () ? "every address" : a.host;
+      ElementOrigin const &mine = d_.origins[d_.endpoints[i].index];
+      ElementOrigin const &theirs = d_.origins[d_.endpoints[h.endpoint].index];
+      // Two addresses of one ListenIpAddrs: said of the setting.
+      if (h.endpoint != i && mine.line != 0 && mine.line == theirs.line && !mine.orbext
+          && !mine.caller && !theirs.orbext && !theirs.caller)
+        {
+          std::string const bound = h.host.empty () ? std::string ("every address") : h.host;
+          std::string const as = h.written == a.host ? std::string ()
+                                                     : " (as " + quoted (h.written) + " and "
+                                                         + quoted (a.host) + ")";
+          verdicts_.fail (Fact::endpoint, i);
+          return add (d_.endpoints[i].index, Code::duplicate_endpoint,
+                       "ListenIpAddrs lists " + printable (bound) + " twice" + as
+                         + ": the ORB opens the first endpoint and fails on the second, the "
+                           "address being in use",
+                       "list each address once");
+        }
+      std::string const in = printable (where);
+      if (span.size () > 1)
+        return fail (i, Code::duplicate_endpoint,
+                     "listens on " + in + " ports " + std::to_string (span.front ()) + " to "
+                       + std::to_string (span.back ()) + " (its span), each held by an endpoint "
+                       "before it (the first by " + quoted (h.text) + "): the ORB takes the "
+                       "first free port of the span and finds none (BAD_PARAM minor 62, address "
+                       "in use)",
+                     "start the span at a port the other endpoints leave free, or widen it");
+      std::string const port = " port " + std::to_string (span.front ());
+      if (h.endpoint == i)
+        return fail (i, Code::duplicate_endpoint,
+                     "names " + in + port + " twice: the ORB opens the first and fails on the "
+                       "second (BAD_PARAM minor 62, address in use)",
+                     "list each address once");
+      fail (i, Code::duplicate_endpoint,
+            "listens on " + in + port + ", as " + quoted (h.text)
+              + " does before it: the ORB opens both and fails on the second (BAD_PARAM minor "
+                "62, address in use)",
+            "give each endpoint its own address or port");
+    }
+
+    // How ORB_init fails when the IIOP factory meets /ssl_port=: measured,
+    // the minor code follows the order of the factories.
+    std::string two_factories_failure () const
+    {
+      auto const &f = d_.protocol_factories;
+      auto const iiop = std::find (f.begin (), f.end (), "IIOP_Factory");
+      auto const ssliop = std::find (f.begin (), f.end (), "SSLIOP_Factory");
+      return iiop < ssliop
+               ? "BAD_PARAM minor 0, \"IIOP endpoint has 1 unknown options\", \"unspecified "
+                 "errno\""
+               : "BAD_PARAM minor 14, \"IIOP endpoint has 1 unknown options\", ENOTSUP";
+    }
 
     // The address the ORB binds for @a host: a name's first address, looked
     // up once (not offline); the text itself otherwise.
@@ -210,6 +297,9 @@ namespace
       auto const known = looked_up_.find (host);
       if (known != looked_up_.end ())
         return known->second;
+      // A hostile list's names are not looked up one by one.
+      if (looked_up_.size () >= most_names_looked_up)
+        return host;
       Lookup const l = look_up (host, 0, ACE_Time_Value (1));
       std::string const address =
         l.result == LookupResult::FOUND ? numeric (l.addresses.front ()) : host;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <set>
 
 #include "check/Rules.h"
 #include "text/AddressText.h"
@@ -33,9 +34,6 @@ namespace
   {
     return text.find_first_of (" \t\v\f") != std::string::npos;
   }
-
-  // Names of one ListenIpAddrs looked up for its repeated addresses.
-  const size_t most_names_looked_up = 16;
 
   // What administrators put between addresses instead of ','.
   const char other_separators[] = ";|";
@@ -71,6 +69,7 @@ namespace
       for (auto const &e : file_.entries)
         entry (e);
       together ();
+      repeated ();
       std::stable_sort (found_.begin (), found_.end (),
                         [] (const Finding &a, const Finding &b) { return a.line < b.line; });
       return found_;
@@ -260,7 +259,6 @@ namespace
       std::list<std::string> list;
       ZolmCommonUtils::split (e.value, ",", list);
       std::string const host = ZolmCommonUtils::hostname ();
-      std::vector<std::string> listed;
       for (auto const &a : list)
         {
           std::string const entry = key + " entry " + quoted (a);
@@ -291,7 +289,6 @@ namespace
                    written, "write the address alone (the port is given with -p)");
               continue;
             }
-          listed.push_back (a);
           // "[::1]": the brackets the endpoint needs around an IPv6 address.
           std::string const bare =
             a.size () > 2 && a.front () == '[' && a.back () == ']' ? a.substr (1, a.size () - 2) : a;
@@ -309,43 +306,6 @@ namespace
                  key + " entry " + bare + " is not an address of this host: "
                    + not_local_consequence (),
                  not_local_fix ());
-        }
-      twice (e, key, listed);
-    }
-
-    // Two entries for one address: the ORB opens the first endpoint and
-    // fails on the second, the address being in use. A name counts as the
-    // address it resolves to first, the one the ORB binds.
-    void twice (const SettingsEntry &e, const std::string &key,
-                const std::vector<std::string> &listed)
-    {
-      size_t const names = static_cast<size_t> (
-        std::count_if (listed.begin (), listed.end (),
-                       [] (const std::string &a) { return !is_numeric_address (a); }));
-      std::map<std::string, std::string> seen; // address bound, entry that binds it
-      for (auto const &a : listed)
-        {
-          bool const name = !is_numeric_address (a);
-          // A hostile list's names are not looked up one by one.
-          if (name && (offline_ || names > most_names_looked_up))
-            continue;
-          Lookup const l = look_up (a, 0, ACE_Time_Value (1));
-          if (l.result != LookupResult::FOUND)
-            continue;
-          std::string const bound = numeric (l.addresses.front ());
-          auto const first = seen.emplace (bound, a);
-          if (first.second)
-            continue;
-          std::string const &before = first.first->second;
-          std::string const as =
-            before == a ? std::string ()
-                        : " (as " + quoted (before) + " and " + quoted (a) + ")";
-          add (e.line, Code::duplicate_endpoint,
-               key + " lists " + bound + " twice" + as
-                 + ": the ORB opens the first endpoint and fails on the second, the "
-                   "address being in use",
-               "list each address once");
-          return;
         }
     }
 
@@ -523,6 +483,56 @@ namespace
     }
 
     // Settings that need each other.
+    // The importer merges a section written again and keeps the last value
+    // of a key: the earlier lines silently have no effect. One warning a
+    // name: at a section's second header, at the line of a key that wins.
+    void repeated ()
+    {
+      // A file the importer rejects merges nothing.
+      if (any_error (file_.problems))
+        return;
+      std::set<std::string> told;
+      for (size_t i = 0; i < file_.sections.size (); ++i)
+        for (size_t j = 0; j < i; ++j)
+          {
+            SettingsSection const &later = file_.sections[i], &first = file_.sections[j];
+            if (later.name != first.name || !told.insert (later.name).second)
+              continue;
+            add (static_cast<int> (later.line), Code::repeated_section,
+                 "section [" + printable (later.name) + "] is opened again (first at line "
+                   + std::to_string (first.line)
+                   + "): the importer merges the two, and of a key written in both the later "
+                     "value wins",
+                 "keep the settings of [" + printable (later.name) + "] under one header");
+            break;
+          }
+      for (size_t i = file_.entries.size (); i-- > 0;)
+        {
+          SettingsEntry const &last = file_.entries[i];
+          const SettingsEntry *first = 0;
+          size_t times = 1;
+          for (size_t j = 0; j < i; ++j)
+            if (file_.entries[j].canonical_section == last.canonical_section
+                && file_.entries[j].canonical_key == last.canonical_key)
+              {
+                first = first ? first : &file_.entries[j];
+                ++times;
+              }
+          if (!first
+              || !told.insert ("[" + last.canonical_section + "]" + last.canonical_key).second)
+            continue;
+          std::string const line = std::to_string (first->line);
+          add (static_cast<int> (last.line), Code::repeated_key,
+               printable (last.key) + " of [" + printable (last.canonical_section) + "] is written "
+                 + (times == 2 ? "again (first at line " + line
+                               : std::to_string (times) + " times (first at line " + line)
+                 + ", = " + quoted (first->value) + "): this value " + quoted (last.value)
+                 + " wins and " + (times == 2 ? "line " + line + " has" : "the others have")
+                 + " no effect",
+               times == 2 ? "remove one of them" : "keep one of them");
+        }
+    }
+
     void together ()
     {
       const SettingsEntry *ssl = file_.find (zolm::NS_SSL);

@@ -49,6 +49,19 @@ namespace
           std::string const shown = quoted (a.written);
           if (!a.known)
             {
+              if (const OrbOptionSpec *whole = joined_whole_option (a.written))
+                {
+                  std::string const name = whole->name;
+                  add (i, a.index, Code::unknown_option,
+                       shown + " is " + name + " with " + quoted (a.written.substr (name.size ()))
+                         + " joined to it: the service configurator takes " + name
+                         + " only as a word of its own, and ORB_init fails (BAD_PARAM minor "
+                           "11, unknown \"-ORB\" option)",
+                       "did you mean " + name + "? write it alone"
+                         + (whole->value == OrbValue::none ? std::string ()
+                                                           : ", its value as the next word"));
+                  continue;
+                }
               std::string const guess = meant (a.written, names);
               add (i, a.index, Code::unknown_option,
                    shown + " is not an option of the ORB: ORB_init fails (BAD_PARAM minor 11, "

@@ -77,7 +77,8 @@ namespace
           std::string const w = printable (option.written);
           if (option.name.empty () && ACE_OS::strncasecmp (option.written.c_str (), "-SSL", 4) == 0)
             {
-              std::string const guess = meant (option.written, known);
+              // "-SSL" and the option's first letter are seldom mistyped.
+              std::string const guess = meant_or_shortened (option.written, known, 5);
               if (!guess.empty ())
                 add (line_, Code::misspelt_ssl_option,
                      "\"" + w + "\" is not an option of TAO 2.2.2's SSLIOP factory, "
@@ -110,25 +111,62 @@ namespace
              "-SSLPrivateKey PEM:FILE");
     }
 
-    // The library decides half security by its own reading of the file;
-    // the ORB takes -SSLNoProtection, in any letter case, only among the
-    // SSLIOP factory's parameters. Where the two differ the server fails.
-    // (Where the library finds the text and the ORB does not, the rule of
-    // the Naming Service reference judges the iiop reference it makes.)
+    // The library decides half security by its own reading of the file,
+    // and says why; the ORB takes -SSLNoProtection, in any letter case,
+    // only among the SSLIOP factory's parameters, and only from what its
+    // service configurator reads. Where the two differ the server fails.
     void library_half_secure (const SsliopOptions &o)
     {
       if (!library_ || !d_.library.command.decided.secure)
         return;
       zolm::Decisions const &decided = d_.library.command.decided;
+      zolm::Half_Security_Reading const &reading = decided.half_reading;
       if (decided.half == zolm::FULLY_SECURE && o.no_protection && configures_)
         verdicts_.fail (Fact::naming_reference);
-      if (decided.half == zolm::FULLY_SECURE && o.no_protection)
+      // Found where the configurator stopped reading: the ORB never takes
+      // it. (Found in a comment is the reference rule's.)
+      if (reading.reason == zolm::Half_Security_Reading::FOUND && !o.no_protection
+          && !config_.read_whole () && reading.line >= config_.stopped_line)
+        {
+          std::string const at = "line " + std::to_string (reading.line);
+          std::string const stop = std::to_string (config_.stopped_line);
+          add (reading.line, Code::no_protection_misread,
+               "the library finds -SSLNoProtection at "
+                 + (reading.line == config_.stopped_line
+                      ? at + ", past the point where the service configurator stops reading"
+                      : at + ", after line " + stop
+                          + ", where the service configurator stops reading")
+                 + ", and names the Naming Service with corbaloc:iiop (half secure), but the "
+                   "ORB does not take it from there: it requires protected calls, and every "
+                   "call on an iiop reference fails (INV_POLICY)",
+               "mend line " + stop + " first: the ORB then reads on");
+          if (configures_)
+            verdicts_.fail (Fact::naming_reference);
+          return;
+        }
+      if (reading.half_secure || !o.no_protection)
+        return;
+      std::string const after =
+        ", so the vector names the Naming Service with corbaloc:ssliop (fully secure) while "
+        "the ORB sends unprotected calls: they fail (COMM_FAILURE)";
+      if (reading.reason == zolm::Half_Security_Reading::SPLIT)
+        add (reading.line, Code::no_protection_case,
+             "\"" + printable (o.no_protection_written)
+               + "\" stands across two of the pieces the library reads this long line in (1022 "
+                 "characters each), where its search does not find it" + after,
+             "move -SSLNoProtection to the start of the factory's parameters, or shorten the "
+             "line");
+      else if (o.no_protection_written != "-SSLNoProtection")
         add (line_, Code::no_protection_case,
              "\"" + printable (o.no_protection_written)
                + "\": the ORB takes it in any letter case, but the library looks for "
-                 "-SSLNoProtection exactly, so the vector names the Naming Service with "
-                 "corbaloc:ssliop (fully secure) while the ORB sends unprotected calls: they "
-                 "fail (COMM_FAILURE)",
+                 "-SSLNoProtection exactly" + after,
+             "write -SSLNoProtection for a half-secure deployment, or remove it for a fully "
+             "secure one");
+      else
+        add (line_, Code::no_protection_case,
+             "the library does not find \"-SSLNoProtection\" in the file the ORB takes it from"
+               + after,
              "write -SSLNoProtection for a half-secure deployment, or remove it for a fully "
              "secure one");
     }
@@ -281,6 +319,13 @@ namespace
     }
 
 #if defined(ZOLM_HAVE_TLS)
+    // "a PEM", "an ASN1".
+    static std::string with_article (const std::string &format)
+    {
+      bool const vowel = !format.empty () && std::strchr ("AEIOUaeiou", format[0]);
+      return (vowel ? "an " : "a ") + printable (format);
+    }
+
     void contents (const SsliopOptions &o, bool cert_ok, bool key_ok, bool ca_ok)
     {
       LoadedCertificate cert;
@@ -290,7 +335,7 @@ namespace
           if (!cert.certificate)
             add (line_, Code::bad_certificate,
                  "-SSLCertificate \"" + printable (o.certificate) + "\": " + cert.why
-                   + "; the ORB does not start", "give a " + o.certificate_format
+                   + "; the ORB does not start", "give " + with_article (o.certificate_format)
                    + " certificate, or correct the format");
         }
       LoadedKey key;
@@ -305,7 +350,7 @@ namespace
                  "by the server's user only");
           else if (!key.key)
             add (line_, Code::bad_key, "-SSLPrivateKey \"" + printable (o.key) + "\": " + key.why
-                                + "; the ORB does not start", "give a " + o.key_format
+                                + "; the ORB does not start", "give " + with_article (o.key_format)
                                 + " private key, or correct the format");
         }
       if (cert.certificate && key.key && !key_matches (cert.certificate.get (), key.key.get ()))

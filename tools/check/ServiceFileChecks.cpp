@@ -144,6 +144,9 @@ namespace
              "loads SSLIOP_Factory again, after " + quoted (ssliop[0]->config.path)
                + ": ORB_init fails (PortableInterceptor::ORBInitInfo::InvalidName)",
              "load the SSLIOP factory in one service configuration, named once");
+      // The directive loading it may stand where the reader stopped.
+      if (!d_.services_read_whole)
+        return;
       for (auto const &s : d_.service_files)
         for (auto const &dir : s.config.directives)
           if (dir.name == "Resource_Factory")

@@ -66,6 +66,43 @@ namespace
   }
 }
 
+namespace
+{
+  // --ssl-port the secure entry drops: with ssl off it hands over to the
+  // plain entry, and without a listen port it opens no endpoint at all.
+  void unused_ssl_port (const Deployment &d, std::vector<Finding> &found)
+  {
+    LibraryCall const &call = d.call;
+    if (!call.ssl_port || *call.ssl_port == 0 || !d.library.made)
+      return;
+    std::string const ssl = std::to_string (*call.ssl_port);
+    zolm::Decisions const &decided = d.library.command.decided;
+    if (decided.handed_over)
+      {
+        const SettingsEntry *e = d.settings.find (zolm::NS_SSL);
+        int const port = call.port.value_or (0);
+        found.push_back (finding (
+          d.settings.path, e ? static_cast<int> (e->line) : 0, Code::ssl_port_unused,
+          "--ssl-port " + ssl + " is not used: "
+            + (!e                ? std::string ("[NameService] has no ssl")
+               : e->value.empty () ? std::string ("ssl is empty")
+                                   : "ssl = " + quoted (e->value) + " is off")
+            + ", so the secure entry hands over to the plain one, which listens "
+            + (port == 0 ? std::string ("on a port the system picks")
+                         : "on port " + std::to_string (port))
+            + " without SSL" + (call.svc_conf.empty () ? "" : " and ignores -s"),
+          "write ssl=enable (and sslport) for a secure server, or drop --ssl-port"));
+        return;
+      }
+    if (!call.port || *call.port == 0)
+      found.push_back (finding (
+        "--ssl-port", 0, Code::ssl_port_unused,
+        "--ssl-port " + ssl + " is not used: without a listen port (-p) the secure entry opens "
+          "no endpoint, and the server listens on no SSL port",
+        "give the listen port with -p"));
+  }
+}
+
 std::vector<Finding>
 check_deployment (const Deployment &d, bool offline, Verdicts *verdicts)
 {
@@ -86,6 +123,7 @@ check_deployment (const Deployment &d, bool offline, Verdicts *verdicts)
     rest.insert (rest.end (), rule.begin (), rule.end ());
   if (!any_error (rest))
     defaults (d, found);
+  unused_ssl_port (d, rest);
   std::stable_sort (found.begin (), found.end (),
                     [] (const Finding &a, const Finding &b) { return a.line < b.line; });
   found.insert (found.end (), rest.begin (), rest.end ());

@@ -44,6 +44,10 @@ check_ssliop_protocol (const Deployment &d, Verdicts &verdicts)
                          && !from_failed_setting (d, verdicts, d.naming.value_index);
   if (asking.empty () && !reference)
     return found;
+  // What a reader did not read may load SSLIOP or make it a protocol: its
+  // stop is the finding.
+  if (!d.services_read_whole)
+    return found;
 
   const ServiceFile *file = 0;
   if (const ServiceDirective *dir = ssliop_directive (d, file))

@@ -32,7 +32,8 @@ namespace
   }
 
   // @a text cut at blanks into lines of at most @a width characters; a word
-  // is never cut: a longer one stands alone on its line.
+  // is never cut: a longer one stands alone on its line. Inside a line the
+  // blanks stay as written: a value's "a  b" is shown as the vector holds it.
   std::vector<std::string> wrapped (const std::string &text, size_t width)
   {
     std::vector<std::string> lines;
@@ -40,17 +41,19 @@ namespace
     size_t at = 0;
     while (at < text.size ())
       {
-        size_t const end = std::min (text.find (' ', at), text.size ());
-        std::string const word = text.substr (at, end - at);
-        at = end + 1;
-        if (word.empty ())
-          continue;
-        if (!line.empty () && line.size () + 1 + word.size () > width)
+        size_t const begin = std::min (text.find_first_not_of (' ', at), text.size ());
+        if (begin == text.size ())
+          break;
+        size_t const end = std::min (text.find (' ', begin), text.size ());
+        std::string const blanks = text.substr (at, begin - at);
+        std::string const word = text.substr (begin, end - begin);
+        at = end;
+        if (!line.empty () && line.size () + blanks.size () + word.size () > width)
           {
             lines.push_back (line);
             line.clear ();
           }
-        line += (line.empty () ? "" : " ") + word;
+        line += (line.empty () ? "" : blanks) + word;
       }
     if (!line.empty () || lines.empty ())
       lines.push_back (line);

@@ -41,13 +41,14 @@ namespace
 }
 
 bool
-can_enter_directory (const std::string &dir, std::string &why)
+can_enter_directory (const std::string &dir, std::string &why, int &error)
 {
   std::string const before = current ();
   errno = 0;
   if (!change_to (dir))
     {
-      why = std::strerror (errno ? errno : ENOENT);
+      error = errno ? errno : ENOENT;
+      why = std::strerror (error);
       return false;
     }
   if (!before.empty ())

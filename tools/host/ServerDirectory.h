@@ -9,8 +9,8 @@ namespace tao_args
 {
 
 /// True when @a dir (UTF-8) can be made the working directory; else false
-/// with @a why (errno's words).
-bool can_enter_directory (const std::string &dir, std::string &why);
+/// with @a why (errno's words) and @a error (errno).
+bool can_enter_directory (const std::string &dir, std::string &why, int &error);
 
 /// Works in a directory while it lives, and in the one before after.
 class In_Directory

@@ -187,6 +187,7 @@ namespace
     // configuration must load, and naming factories replaces the default.
     for (auto const &s : d.service_files)
       {
+        d.services_read_whole = d.services_read_whole && s.config.read_whole ();
         for (auto const &name : s.config.protocol_factories ())
           d.protocol_factories.push_back (name);
         for (auto const &dir : s.config.directives)
@@ -283,12 +284,13 @@ Deployment::read (const LibraryCall &call, const Server &server)
   // -c FILE is the administrator's path, read from here.
   if (call.cfg_file)
     d.settings = SettingsFile::read (standard_input ? std::string ("-")
-                                                    : settings_path (call.cfg_file));
+                                                    : settings_path (call.cfg_file),
+                                  true);
   {
     // The library opens what the server opens, from the server's directory.
     In_Directory const there (server.directory);
     if (!call.cfg_file)
-      d.settings = SettingsFile::read (settings_path (call.cfg_file));
+      d.settings = SettingsFile::read (settings_path (call.cfg_file), false);
     // The library loads the bytes read; a file the tool could not read it
     // does not read either.
     if (d.settings.readable)

@@ -111,6 +111,9 @@ struct Deployment
   bool ssliop = false;          ///< the SSLIOP factory is loaded
   SsliopOptions ssl;            ///< the SSLIOP factory's options (the last directive's)
   bool protected_calls = false; ///< SSLIOP without -SSLNoProtection: calls must be protected
+  /// Every service configuration is read to its end: where one is not, the
+  /// rules conclude nothing from a directive's absence.
+  bool services_read_whole = true;
 
   NamingReference naming; ///< the first -ORBInitRef NameService=...
 

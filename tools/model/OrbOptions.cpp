@@ -12,6 +12,11 @@ orb_options ()
   // Measured against TAO 2.2.2: any other element beginning with -ORB,
   // in any letter case, makes ORB_init fail (BAD_PARAM minor 11), and so
   // does an option of the first kind followed by another -ORB option.
+  // The service configurator's -ORBSvcConf, -ORBSvcConfDirective,
+  // -ORBDebug, -ORBDaemon, -ORBSkipServiceConfigOpen and
+  // -ORBIgnoreDefaultSvcConfFile match whole words only ("-ORBSvcConfX",
+  // "-ORBSvcConf/x.conf": BAD_PARAM minor 11); -ORBDebugLevel and
+  // -ORBServiceConfigLoggerKey, as the ORB's own, by their beginning.
   static const std::vector<OrbOptionSpec> table = {
     { "-ORBAMICollocation", OrbValue::required },
     { "-ORBAcceptErrorDelay", OrbValue::required },
@@ -19,8 +24,8 @@ orb_options ()
     { "-ORBCDRTradeoff", OrbValue::required },
     { "-ORBCollocation", OrbValue::required },
     { "-ORBCollocationStrategy", OrbValue::required },
-    { "-ORBDaemon", OrbValue::none },
-    { "-ORBDebug", OrbValue::none },
+    { "-ORBDaemon", OrbValue::none, true },
+    { "-ORBDebug", OrbValue::none, true },
     { "-ORBDebugLevel", OrbValue::required },
     { "-ORBDefaultInitRef", OrbValue::required },
     { "-ORBDisableRTCollocation", OrbValue::required },
@@ -47,7 +52,7 @@ orb_options ()
     { "-ORBIMREndpointsInIOR", OrbValue::required },
     { "-ORBIPHopLimit", OrbValue::required },
     { "-ORBIPMulticastLoop", OrbValue::required },
-    { "-ORBIgnoreDefaultSvcConfFile", OrbValue::none },
+    { "-ORBIgnoreDefaultSvcConfFile", OrbValue::none, true },
     { "-ORBImplRepoServicePort", OrbValue::required },
     { "-ORBInitRef", OrbValue::required },
     { "-ORBKeepalive", OrbValue::required },
@@ -72,11 +77,11 @@ orb_options ()
     { "-ORBServerId", OrbValue::required },
     { "-ORBServiceConfigLoggerKey", OrbValue::required },
     { "-ORBSingleReadOptimization", OrbValue::required },
-    { "-ORBSkipServiceConfigOpen", OrbValue::none },
+    { "-ORBSkipServiceConfigOpen", OrbValue::none, true },
     { "-ORBSndSock", OrbValue::required },
     { "-ORBStdProfileComponents", OrbValue::required },
-    { "-ORBSvcConf", OrbValue::required },
-    { "-ORBSvcConfDirective", OrbValue::required },
+    { "-ORBSvcConf", OrbValue::required, true },
+    { "-ORBSvcConfDirective", OrbValue::required, true },
     { "-ORBTradingServicePort", OrbValue::required },
     { "-ORBUseIMR", OrbValue::required },
     { "-ORBUseLocalMemoryPool", OrbValue::required },
@@ -94,6 +99,19 @@ match_orb_option (const std::string &element)
   const OrbOptionSpec *best = 0;
   for (auto const &o : orb_options ())
     if (ACE_OS::strncasecmp (element.c_str (), o.name, ACE_OS::strlen (o.name)) == 0
+        && (!o.whole || element.size () == ACE_OS::strlen (o.name))
+        && (!best || ACE_OS::strlen (o.name) > ACE_OS::strlen (best->name)))
+      best = &o;
+  return best;
+}
+
+const OrbOptionSpec *
+joined_whole_option (const std::string &element)
+{
+  const OrbOptionSpec *best = 0;
+  for (auto const &o : orb_options ())
+    if (o.whole && element.size () > ACE_OS::strlen (o.name)
+        && ACE_OS::strncasecmp (element.c_str (), o.name, ACE_OS::strlen (o.name)) == 0
         && (!best || ACE_OS::strlen (o.name) > ACE_OS::strlen (best->name)))
       best = &o;
   return best;

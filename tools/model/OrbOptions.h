@@ -22,6 +22,9 @@ struct OrbOptionSpec
 {
   const char *name; ///< "-ORBEndpoint", in the spelling of TAO's documentation
   OrbValue value;
+  /// The service configurator's option taken only as a word of its own
+  /// (in any letter case): with text joined to it, ORB_init fails.
+  bool whole = false;
 };
 
 /// Every option, in no particular order.
@@ -29,8 +32,13 @@ const std::vector<OrbOptionSpec> &orb_options ();
 
 /// The option @a element names as ORB_init matches it: the longest name
 /// that begins @a element in any letter case ("-ORBNodelay1" is -ORBNodelay
-/// with the value "1"); null for none.
+/// with the value "1"), a whole-word option only when it is all of
+/// @a element; null for none.
 const OrbOptionSpec *match_orb_option (const std::string &element);
+
+/// The whole-word option @a element begins with, text joined to it
+/// ("-ORBSvcConfX"), or null.
+const OrbOptionSpec *joined_whole_option (const std::string &element);
 
 /// The names, for the nearest one to a mistyped option.
 std::vector<std::string> orb_option_names ();

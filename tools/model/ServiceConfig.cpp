@@ -75,8 +75,8 @@ namespace
   class Lexer
   {
   public:
-    Lexer (const std::string &text, std::vector<Finding> &problems)
-      : text_ (text), problems_ (problems)
+    Lexer (const std::string &text, std::vector<Finding> &problems, size_t &stopped)
+      : text_ (text), problems_ (problems), stopped_ (stopped)
     {
     }
 
@@ -195,6 +195,7 @@ namespace
           f.fix = "close the quote on the same line, with only printable ASCII characters (no "
                   "tabs) inside";
           problems_.push_back (f);
+          stopped_ = line_of (start);
           index_ = text_.size ();
           return at (END, text_.size ());
         }
@@ -206,6 +207,7 @@ namespace
 
     const std::string &text_;
     std::vector<Finding> &problems_;
+    size_t &stopped_;
     size_t index_ = 0;
     size_t counted_ = 0;
     size_t line_ = 1;
@@ -232,7 +234,8 @@ namespace
   {
   public:
     Parser (const std::string &text, ServiceConfig &config, const ServerEnvironment &environment)
-      : lexer_ (text, config.problems), config_ (config), environment_ (environment)
+      : lexer_ (text, config.problems, config.stopped_line), config_ (config),
+        environment_ (environment)
     {
       advance ();
     }

@@ -74,6 +74,13 @@ struct ServiceConfig
   std::string text;                    ///< the bytes read, once
   std::vector<ServiceDirective> directives;
   std::vector<Finding> problems; ///< lines the service configurator rejects or misreads
+  /// The line where the service configurator stops reading (an unclosed
+  /// quote): nothing after it is applied, and no rule concludes from what
+  /// is not read. 0: read to its end.
+  size_t stopped_line = 0;
+
+  /// True when the service configurator reads all of it.
+  bool read_whole () const { return stopped_line == 0; }
 
   /// Reads @a path, opened at @a opened when that is given (the path in
   /// the server's directory); never fails: what went wrong is in readable

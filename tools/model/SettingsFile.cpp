@@ -95,18 +95,18 @@ namespace
     switch (f.what)
       {
       case zolm::NUL_BYTE:
-        return { "holds a NUL byte, which cuts the line for the importer", "remove it" };
+        return { "the line holds a NUL byte, which cuts the line for the importer", "remove it" };
       case zolm::BARE_CR:
-        return { "holds a carriage return that ends no line (old Mac line ends?): the importer "
+        return { "the line holds a carriage return that ends no line (old Mac line ends?): the importer "
                  "would read no values",
                  "use LF or CRLF line ends" };
       case zolm::LINE_TOO_LONG:
-        return { "is " + std::to_string (f.length) + " characters long; the importer reads at most "
+        return { "the line is " + std::to_string (f.length) + " characters long; the importer reads at most "
                    + std::to_string (zolm::longest_ini_line)
                    + " and would take the rest for a new line",
                  "shorten it" };
       case zolm::STARTS_WITH_EQUALS:
-        return { "starts with '=': a value needs a key before it", "write KEY=VALUE" };
+        return { "the line starts with '=': a value needs a key before it", "write KEY=VALUE" };
       case zolm::TOO_MANY_ENTRIES:
         return { "more than " + std::to_string (zolm::most_ini_entries)
                    + " entries: the library refuses such a file (its store imports them in time "
@@ -178,7 +178,7 @@ settings_path (const char *cfg_file)
 }
 
 SettingsFile
-SettingsFile::read (const std::string &path)
+SettingsFile::read (const std::string &path, bool named)
 {
   SettingsFile file;
   file.path = path == "-" ? "standard input" : path;
@@ -189,9 +189,12 @@ SettingsFile::read (const std::string &path)
       Code code = Code::unreadable;
       if (in.kind == File_Kind::MISSING)
         {
+          code = Code::missing_file;
           what = "cannot be read: " + read_failure (in, text_file_limit);
-          fix = std::string ("give the settings file with -c, or set ZOLM_ROOT for the default ")
-                + zolm::default_settings_path;
+          fix = named ? std::string ("create it, or correct the path given with -c")
+                      : std::string ("create it, give the settings file with -c, or set "
+                                     "ZOLM_ROOT for the default ")
+                          + zolm::default_settings_path;
         }
       else if (in.too_large)
         {

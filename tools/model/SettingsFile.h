@@ -30,8 +30,9 @@ struct SettingsFile
   std::vector<Finding> problems;
 
   /// Reads @a path once ("-": standard input; a pipe or FIFO to its
-  /// end); never fails, what went wrong is in problems.
-  static SettingsFile read (const std::string &path);
+  /// end); never fails, what went wrong is in problems. @a named: the
+  /// path was given with -c, not the default.
+  static SettingsFile read (const std::string &path, bool named = false);
 
   /// The entry in force for setting @a id: the last one whose names match
   /// the table's in any letter case (the store keeps the last value), or

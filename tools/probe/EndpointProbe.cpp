@@ -225,12 +225,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
                           : at (f.address, address.port) + " to " + std::to_string (span.back ());
       if (error == EADDRINUSE)
         {
-          if (auto const *mine = hold.holder (f.address, port))
-            return finish (Code::duplicate,
-                           which + " is taken by the " + mine->subject
-                             + " of this vector: the ORB opens both and fails (BAD_PARAM "
-                               "minor 62, address in use)",
-                           "give each endpoint its own address or port");
+          // The static rules have judged the ports the vector holds twice.
           return finish (Code::in_use,
                          which + (span.size () == 1 ? " is" : " are all")
                            + " in use by another process"
