@@ -10,7 +10,18 @@ jobs=$(nproc)
 fuzz_seconds=${ZOLM_FUZZ_SECONDS:-120}
 giop_fuzz_seconds=${ZOLM_FUZZ_GIOP_SECONDS:-60}
 steps=0
-step () { steps=$((steps + 1)); printf '\n=== %s\n' "$*"; }
+step_start=
+# Each step ends with its wall time, which shows where the suite's time goes.
+step_done () {
+  if [ -n "$step_start" ]; then
+    printf '=== %s: %d s\n' "$step_name" "$(( $(date +%s) - step_start ))"
+  fi
+}
+step () {
+  step_done
+  steps=$((steps + 1)) step_name=$* step_start=$(date +%s)
+  printf '\n=== %s\n' "$*"
+}
 
 step "build and test"
 cmake -S . -B build -DBUILD_TESTING=ON
@@ -87,4 +98,5 @@ ctest --test-dir build-win32 --output-on-failure -j"$jobs"
 sh tests/package/check_windows_zip.sh build-win32 tests/package build-win32/wine32
 
 # Any failing step has ended the script already (set -e).
+step_done
 printf '\n=== all passed\nsteps: %d passed, 0 failed\n' "$((steps))"
