@@ -136,6 +136,18 @@ cpu_seconds () {
                  printf "%d", s }' "$1"
 }
 
+# The steps started in the background ignore an interrupt: they and what
+# they started end with the script.
+end_tree () {
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do end_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+interrupted () {
+  trap - INT TERM
+  for i in $running; do eval "end_tree \$pid_$i"; done
+  exit 130
+}
+trap interrupted INT TERM
 passed=0 failed=0 failures=
 rm -rf "$logs"
 mkdir -p "$logs"
