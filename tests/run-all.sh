@@ -107,8 +107,9 @@ benchmark () {
 # the script it is built with, so that a change of any builds it anew.
 ace_prefix () {
   if [ -n "${ZOLM_ACE_MINGW_PREFIX:-}" ]; then echo "$ZOLM_ACE_MINGW_PREFIX"; return; fi
-  version () { dpkg-query -W -f '${source:Version}' "$1" 2>/dev/null || echo none; }
-  key=ace-$(version libace-dev)_openssl-$(version libssl-dev)_mingw-$(version g++-mingw-w64-i686-posix)
+  version () { dpkg-query -W -f "\${$1}" "$2" 2>/dev/null || echo none; }
+  key=ace-$(version source:Version libace-dev)_openssl-$(version source:Version libssl-dev)
+  key=${key}_mingw-$(version Version g++-mingw-w64-i686-posix)
   key=${key}_$(sha256sum cmake/build-ace-mingw.sh | cut -c1-12)
   if mkdir -p /var/cache/zolm-ace-mingw 2>/dev/null && [ -w /var/cache/zolm-ace-mingw ]; then
     echo "/var/cache/zolm-ace-mingw/$key"
