@@ -20,8 +20,9 @@ giop_fuzz_seconds=${ZOLM_FUZZ_GIOP_SECONDS:-30}
 # The steps' builds take every core each; a few at once fill the gaps of
 # their serial parts without swamping a small machine or its memory.
 at_once=${ZOLM_STEPS_AT_ONCE:-$(( jobs < 8 ? 3 : 6 ))}
-# Compilers yield to the timed tests of the steps beside them.
-build="nice -n 10"
+# Compilers yield to the timed tests of the steps beside them, and to
+# valgrind, whose runs have wall-clock limits of their own.
+build="nice -n 19"
 logs=$PWD/build-logs
 vg="valgrind -q --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect"
 
