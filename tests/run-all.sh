@@ -26,6 +26,14 @@ build="nice -n 19"
 logs=$PWD/build-logs
 vg="valgrind -q --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect"
 
+own_network () {
+  if command -v ip >/dev/null 2>&1 && unshare -n true 2>/dev/null; then
+    unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"
+  else
+    "$@"
+  fi
+}
+
 build_and_test () {
   cmake -S . -B build -DBUILD_TESTING=ON
   cmake --build build -j"$jobs"
@@ -43,7 +51,9 @@ mpc () {
 asan () {
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_SANITIZE=ON
   $build cmake --build build-asan -j"$jobs"
-  ZOLM_TEST_SLOWDOWN=10 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  # Beside the other steps' tests: a network of its own where root can
+  # make one, so that the tests' fixed loopback ports meet no other run's.
+  own_network env ZOLM_TEST_SLOWDOWN=10 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 }
 
 # The GoogleTest suite in shards side by side (each pays valgrind's start,
