@@ -4,12 +4,19 @@
 // deployment in a temporary directory, the tool run on it as a play would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#  include <pwd.h>
+#  include <unistd.h>
+#endif
 
 #include "ToolRun.h"
 
 using namespace zolm_test;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -23,6 +30,8 @@ namespace
     int status;
     std::vector<std::string> lines; // each a line of standard output, or "!TEXT": not in it
     std::string input = {};
+    std::vector<std::pair<std::string, int>> modes = {}; // directories' modes, set after writing
+    bool as_root = false;                                // judged as another user: root only
   };
   void PrintTo (const StartCase &c, std::ostream *os) { *os << c.name; }
 
@@ -102,6 +111,28 @@ namespace
       { "--check", "--deployment", "{dir}/app.env" }, 1,
       { "{dir}/app.env:7: error: ZOLM_SERVER_USER \"no-such-user-here\" is no user of this host: "
         "the unit cannot start the server; name the user the server's unit runs it as (User=)" } },
+    { "AServerDirectoryThatCannotBeEnteredStandsAtItsLineBesideTheUser",
+      { { "app.env", "ZOLM_ROOT={dir}\nZOLM_CONFIG_PATH={dir}/conf\nZOLM_SERVER_DIRECTORY={dir}/gone\n"
+                     "ZOLM_SERVER_USER=no-such-user-here\n" },
+        { "conf/svc.conf", "" } },
+      { "--check", "--deployment", "{dir}/app.env" }, 1,
+      { "{dir}/app.env:3: error: {dir}/gone: the server's working directory "
+        "(ZOLM_SERVER_DIRECTORY) cannot be entered (No such file or directory): the server cannot "
+        "run there, and the relative paths its ORB opens are not looked for; create it, or "
+        "correct the path given with ZOLM_SERVER_DIRECTORY",
+        "{dir}/app.env:4: error: ZOLM_SERVER_USER \"no-such-user-here\" is no user of this host: "
+        "the unit cannot start the server; name the user the server's unit runs it as (User=)" } },
+    { "TheServerDirectoryIsEnteredAsTheServersUser",
+      { { "app.env", "ZOLM_ROOT={dir}\nZOLM_CONFIG_PATH={dir}/conf\nZOLM_SERVER_DIRECTORY={dir}/srv\n"
+                     "ZOLM_SERVER_SETTINGS={dir}/conf/tao.cfg\nZOLM_SERVER_USER=nobody\n" },
+        { "conf/tao.cfg", settings }, { "conf/svc.conf", "" }, { "srv/server.log", "" } },
+      { "--check", "--deployment", "{dir}/app.env" }, 1,
+      { "{dir}/app.env:3: error: {dir}/srv: the server's working directory "
+        "(ZOLM_SERVER_DIRECTORY) cannot be entered (\"nobody\" may not enter \"{dir}/srv\" (mode "
+        "0700, owner uid 0, group gid 0, read as its other bits)): the server cannot run there, "
+        "and the relative paths its ORB opens are not looked for; let the server's user enter it "
+        "(x permission on it and the directories above it), or run the check as that user" },
+      {}, { { "srv", 0700 } }, true },
   };
 
   std::string filled (std::string text, const std::string &dir)
@@ -121,8 +152,18 @@ protected:
 TEST_P (ServerStart, IsReadFromTheDeploymentFileAndItsStagedFiles)
 {
   StartCase const &c = GetParam ();
+#if defined(_WIN32)
+  if (c.as_root)
+    GTEST_SKIP () << "another user is not judged on Windows";
+#else
+  if (c.as_root && (::geteuid () != 0 || !::getpwnam ("nobody")))
+    GTEST_SKIP () << "needs root and the user nobody";
+#endif
   for (auto const &file : c.files)
     dir_.write (file.first, filled (file.second, dir_.path ()));
+  for (auto const &mode : c.modes)
+    fs::permissions (fs::u8path (dir_.path () + "/" + mode.first),
+                     static_cast<fs::perms> (mode.second));
   Strings args;
   for (auto const &a : c.args)
     args.push_back (filled (a, dir_.path ()));

@@ -26,6 +26,7 @@
 #include "model/LibraryCall.h"
 #include "probe/Probe.h"
 #include "host/ServerDirectory.h"
+#include "host/ServerUser.h"
 #include "check/SettingsCheck.h"
 #include "model/SettingsFile.h"
 #if defined(_WIN32)
@@ -521,21 +522,31 @@ namespace
   // -C names a directory the server cannot run in: a fault of the
   // deployment, reported as every mode reports its findings, after those
   // of the deployment file.
+  // @a entry: the deployment file's ZOLM_SERVER_DIRECTORY when -C did not
+  // override it; the finding then stands at that line and names the key.
   int unusable_directory (const Options &o, std::vector<Finding> found, const std::string &why,
-                          int error)
+                          int error, const std::string &file = std::string (),
+                          const Deployment_Entry *entry = 0)
   {
+    std::string const given = entry ? "ZOLM_SERVER_DIRECTORY" : "-C";
     std::string const fix =
       error == EACCES  ? "let the server's user enter it (x permission on it and the directories "
                          "above it), or run the check as that user"
-      : error == ENOTDIR ? "it is not a directory: give the server's working directory with -C"
-                         : "create it, or correct the path given with -C";
-    Finding f = finding (std::string (), 0, Code::bad_server_directory,
-                         "the server's working directory (-C) cannot be entered (" + why
+      : error == ENOTDIR ? "it is not a directory: give the server's working directory with "
+                             + given
+                         : "create it, or correct the path given with " + given;
+    Finding f = finding (entry ? file : std::string (), entry ? entry->line : 0,
+                         Code::bad_server_directory,
+                         "the server's working directory (" + given + ") cannot be entered ("
+                           + printable (why)
                            + "): the server cannot run there, and the relative paths its ORB "
                              "opens are not looked for",
                          fix);
     f.subject = o.directory;
-    found.push_back (f);
+    found.insert (f.line ? std::find_if (found.begin (), found.end (),
+                                         [&f] (const Finding &g) { return g.line > f.line; })
+                         : found.end (),
+                  f);
     if (o.mode == CHECK || o.probe)
       {
         report (found, o.json_findings, std::cout, std::cerr);
@@ -578,6 +589,7 @@ main (int argc, char *argv[])
   // over it, read (staged, where it is) from here.
   std::vector<Finding> start;
   std::optional<Deployment_File> server_start;
+  bool directory_from_file = false;
   Staged_Files staged;
   try
     {
@@ -591,6 +603,7 @@ main (int argc, char *argv[])
           for (auto const &p : server_start->problems ())
             start.push_back (finding_of (p));
           take_environment (*server_start);
+          directory_from_file = o.directory.empty ();
           apply (*server_start, o);
         }
       stage (o, o.directory, staged);
@@ -607,16 +620,8 @@ main (int argc, char *argv[])
   // -c FILE is the administrator's path, read from here; all else the
   // server opens is found from its directory.
   Server server;
-  if (!o.directory.empty ())
-    {
-      std::string why;
-      int error = 0;
-      if (!can_enter_directory (o.directory, why, error))
-        return unusable_directory (o, start, why, error);
-      server.directory = o.directory;
-    }
-  // Read once (a pipe or standard input gives its bytes only once); every
-  // mode reads this.
+  // The user first: its finding is the deployment file's, whatever the
+  // directory.
   if (server_start)
     {
       std::string const user = server_start->value ("ZOLM_SERVER_USER").value_or ("");
@@ -628,10 +633,38 @@ main (int argc, char *argv[])
                                "ZOLM_SERVER_USER " + quoted (user)
                                  + " is no user of this host: the unit cannot start the server",
                                "name the user the server's unit runs it as (User=)");
-          start.push_back (f);
+          // In line order among the file's own findings.
+          start.insert (std::find_if (start.begin (), start.end (),
+                                      [&f] (const Finding &g) { return g.line > f.line; }),
+                        f);
           server.user = Server_User::look_up ("");
         }
     }
+  if (!o.directory.empty ())
+    {
+      std::string why;
+      int error = 0;
+      bool entered = can_enter_directory (o.directory, why, error);
+      // The unit enters it as the server's user, not as the tool's.
+      Access_Answer const access = entered && !server.user.is_tool_user ()
+                                     ? server.user.may_enter (o.directory)
+                                     : Access_Answer{ true, Access_Basis::not_judged, "" };
+      if (!access.allowed && access.basis != Access_Basis::not_judged)
+        {
+          entered = false;
+          error = EACCES;
+          why = access.why;
+        }
+      if (!entered)
+        return unusable_directory (o, start, why, error,
+                                   server_start ? server_start->name () : std::string (),
+                                   server_start && directory_from_file
+                                     ? server_start->find ("ZOLM_SERVER_DIRECTORY")
+                                     : 0);
+      server.directory = o.directory;
+    }
+  // Read once (a pipe or standard input gives its bytes only once); every
+  // mode reads this.
   Deployment const d = Deployment::read (call_of (o), server);
   LibraryResult const &r = d.library;
   SettingsFile const &file = d.settings;

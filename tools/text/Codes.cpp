@@ -112,7 +112,7 @@ namespace
     { Code::root_not_a_directory, "root-not-a-directory", warning, rules,
       "ZOLM_ROOT is not a directory" },
     { Code::bad_server_directory, "bad-server-directory", error, rules,
-      "the server's working directory given with -C cannot be entered" },
+      "the server's working directory (-C, ZOLM_SERVER_DIRECTORY) cannot be entered by the server's user" },
     { Code::missing_file, "missing-file", error, rules,
       "a file the ORB must open does not exist" },
     { Code::no_log_directory, "no-log-directory", warning, rules,
