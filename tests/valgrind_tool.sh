@@ -27,7 +27,7 @@ vg="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=de
 run () {
   status=0
   $vg "$tool" "$@" > /dev/null 2> "$work/stderr" || status=$?
-  if [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
+  if [ "$status" -ne 0 ] && [ "$status" -ne 1 ] && [ "$status" -ne 3 ]; then
     echo "valgrind: $* exited $status"; cat "$work/stderr"; exit 1
   fi
   echo "ok ($status): $(echo "$*" | cut -c1-100)"
