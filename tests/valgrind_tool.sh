@@ -1,7 +1,7 @@
 #!/bin/sh
 # zolm-tao-args under valgrind on the examples and on hostile settings
-# files, also with --check and --explain: the tool may print a vector (0) or
-# report a null result or an error (1), but
+# files, also with --check and --explain: the tool may print a vector (0),
+# report a null result or an error (1), or a network not ready (3), but
 # valgrind must find no error and nothing definitely or indirectly lost.
 set -eu
 tool=$1 examples=$(cd "$2" && pwd)
