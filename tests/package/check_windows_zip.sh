@@ -124,8 +124,8 @@ while IFS='|' read -r arguments expected; do
 done <<EOF
 --check|
 --check -p 0 --ssl-port 0 -s svc_ssl.conf|
---probe -p 0 --timeout 5|NameService at 127.0.0.1:$plain_port: ok: answered: object here
---probe -p 0 --ssl-port 0 -s svc_ssl.conf --timeout 5|NameService at 127.0.0.1:$ssl_port: ok: answered: object here over TLS
+--probe -p 0 --timeout 5|tao.cfg:3: ok: NameService at 127.0.0.1:$plain_port: answered: object here
+--probe -p 0 --ssl-port 0 -s svc_ssl.conf --timeout 5|: ok: NameService at 127.0.0.1:$ssl_port: answered: object here over TLS
 EOF
 
 # A developer's own toolchain: Debian's default MinGW-w64 g++, the
