@@ -97,6 +97,10 @@ namespace
     { "fully_secure_factory_with_an_iiop_reference", secure, { "-p", "23313", "-s", "strict.conf" },
       { "error:policy" } },
     { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
+    // The factory hands the list to OpenSSL, which knows none of it:
+    // ORB_init fails (INITIALIZE), half secure or not.
+    { "cipher_list_openssl_does_not_know", secure,
+      { "-p", "23254", "--ssl-port", "23255", "-s", "cipher.conf" }, { "error:bad-cipher-list" } },
     // The configurator stops at the tab: the factory loads without its
     // parameters, the Resource_Factory line is never read. Nothing is
     // concluded from that line's absence.
@@ -184,6 +188,28 @@ namespace
       with (naming, "orbext=-ORBSvcConfDirective \"Static Resource_Factory "
                     "\\\"-ORBResourceUsage ignored\\\"\""),
       {}, { "error:keyword-case" } },
+    // A command line's directive that fails makes ORB_init fail; a
+    // file's is counted and the ORB starts.
+    { "directive_suspending_a_service_not_loaded",
+      with (naming, "orbext=-ORBSvcConfDirective \"suspend Foo\""), {},
+      { "error:service-not-loaded" } },
+    { "directive_suspending_a_service_of_the_orb",
+      with (naming, "orbext=-ORBSvcConfDirective \"suspend Resource_Factory\""), {}, {} },
+    { "directive_resuming_a_service_removed_before",
+      with (naming, "orbext=-ORBSvcConfDirective \"remove TAO_Codeset\" "
+                    "-ORBSvcConfDirective \"resume TAO_Codeset\""),
+      {}, { "error:service-not-loaded" } },
+    { "directive_resuming_a_service_suspended_before",
+      with (naming, "orbext=-ORBSvcConfDirective \"suspend TAO_Codeset\" "
+                    "-ORBSvcConfDirective \"resume TAO_Codeset\""),
+      {}, {} },
+    { "file_removing_a_service_not_loaded", listening, { "-p", "23256", "-s", "remove_foo.conf" },
+      {} },
+    { "file_removing_the_resource_factory", listening,
+      { "-p", "23257", "-s", "remove_core.conf" }, { "error:core-service-removed" } },
+    { "directive_removing_the_client_strategy_factory",
+      with (naming, "orbext=-ORBSvcConfDirective \"remove Client_Strategy_Factory\""), {},
+      { "error:core-service-removed" } },
     { "another_initial_reference",
       with (listening, "orbext=-ORBInitRef Foo=corbaloc:iiop:127.0.0.1:22809/Foo"),
       { "-p", "23221" }, {} },
@@ -276,6 +302,12 @@ protected:
                             "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
     dir_.write ("long.conf", long_line_factory + "\nstatic Resource_Factory "
                                                 "\"-ORBProtocolFactory SSLIOP_Factory\"\n");
+    dir_.write ("remove_foo.conf", "remove Foo\n");
+    dir_.write ("remove_core.conf", "# the ORB's core needs it\nremove Resource_Factory\n");
+    dir_.write ("cipher.conf", "dynamic SSLIOP_Factory Service_Object * "
+                               "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
+                               "\"-SSLNoProtection -SSLCipherList NOSUCHCIPHER\"\n"
+                               "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
     dir_.write ("lower_case.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-sslnoprotection\"\n"
