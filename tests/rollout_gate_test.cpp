@@ -112,6 +112,18 @@ namespace
     { "no_protection_across_the_library_pieces", secure,
       { "-p", "23248", "--ssl-port", "23249", "-s", "long.conf" },
       { "error:no-protection-case" } },
+    // The splitter removes the quotes, and the ORB reads a '+' before the
+    // digits: the reference names the port meant.
+    { "naming_port_in_single_quotes",
+      std::string ("[NameService]\nhostname=127.0.0.1\nport='22809'\nListenIpAddrs=127.0.0.1\n"),
+      { "-p", "23258" }, {} },
+    { "naming_port_with_a_plus_sign",
+      std::string ("[NameService]\nhostname=127.0.0.1\nport=+22809\nListenIpAddrs=127.0.0.1\n"),
+      { "-p", "23259" }, {} },
+    { "ssl_port_with_a_plus_sign_and_quotes",
+      std::string ("[NameService]\nhostname=127.0.0.1\nport=22809\nListenIpAddrs=127.0.0.1\n"
+                   "ssl=enable\nsslport='+22810'\n"),
+      { "-p", "23260", "--ssl-port", "23261", "-s", "strict.conf" }, {} },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
       {}, { "error:misspelt-naming-key" } },
     { "one_address_twice_in_an_endpoint",
