@@ -163,6 +163,16 @@ namespace
     { "value_missing_before_an_option",
       with (listening, "orbext=-ORBNodelay -ORBDottedDecimalAddresses 1"), { "-p", "23218" },
       { "error:missing-value" } },
+    // ORB_init reads on from the valueless option's place in its list:
+    // an option after it there is taken, one before it fails.
+    { "value_missing_before_an_option_the_orb_reads_after_it",
+      with (listening, "orbext=-ORBNodelay -ORBKeepalive 1"), { "-p", "23262" },
+      { "warning:ignored-option" } },
+    { "value_missing_before_an_option_the_orb_reads_before_it",
+      with (listening, "orbext=-ORBKeepalive -ORBNodelay 1"), { "-p", "23263" },
+      { "error:missing-value" } },
+    { "server_argument_without_its_value_before_the_naming_reference", listening,
+      { "-p", "23264", "--", "-ORBNodelay" }, { "warning:ignored-option" } },
     // The service configurator takes these out first: the ORB never sees
     // them beside the next option.
     { "debug_level_without_its_value", with (listening, "orbext=-ORBDebugLevel -ORBKeepalive 1"),
