@@ -41,12 +41,15 @@ if complete && tls_complete; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+# apt one at a time with the test suite's steps beside this build (the
+# Debian packages' install theirs), and after any other user of dpkg.
+apt_get () { flock "${TMPDIR:-/tmp}/zolm-apt.lock" apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 updated=no
-update () { if [ "$updated" = no ]; then apt-get update; updated=yes; fi; }
+update () { if [ "$updated" = no ]; then apt_get update; updated=yes; fi; }
 
 # wine32 (to run the result) needs the i386 architecture.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
+  flock "${TMPDIR:-/tmp}/zolm-apt.lock" dpkg --add-architecture i386
   updated=no
 fi
 
@@ -79,7 +82,7 @@ for p in dpkg-dev make perl g++-mingw-w64-i686 pkg-config; do
 done
 if [ -n "$need" ]; then
   update
-  apt-get install -y --no-install-recommends $need
+  apt_get install -y --no-install-recommends $need
 fi
 
 work=$(mktemp -d)

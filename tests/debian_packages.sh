@@ -11,13 +11,16 @@ source=$PWD
 jobs=${ZOLM_JOBS:-$(nproc)}
 packages="libzolm-tao-cfg1 libzolm-hostutil1 libzolm-tao-cfg-dev zolm-tao-args"
 export DEBIAN_FRONTEND=noninteractive
+# apt one at a time with the suite's steps beside this one (the Windows
+# build's may add source entries), and after any other user of dpkg.
+apt_get () { flock "${TMPDIR:-/tmp}/zolm-apt.lock" apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 
 rm -rf "$work"
 mkdir -p "$work/tree"
 tar -cf - --exclude=.git --exclude='build*' . | tar -xf - -C "$work/tree"
 work=$(cd "$work" && pwd)
 
-(cd "$work/tree" && apt-get build-dep -y ./ > "$work/build.log" 2>&1 &&
+(cd "$work/tree" && apt_get build-dep -y ./ > "$work/build.log" 2>&1 &&
   DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b >> "$work/build.log" 2>&1) || {
   tail -n 60 "$work/build.log"; exit 1; }
 grep -E '^[0-9]+% tests passed' "$work/build.log"
@@ -26,11 +29,11 @@ ls "$work"/*.deb | sed 's|.*/||'
 lintian --fail-on error,warning --display-info "$work"/*.changes || {
   echo "lintian found errors or warnings (above)"; exit 1; }
 
-trap 'apt-get purge -y $packages >/dev/null 2>&1 || true' EXIT
+trap 'apt_get purge -y $packages >/dev/null 2>&1 || true' EXIT
 debs=
 for p in $packages; do debs="$debs $work/${p}_"*.deb; done
 # shellcheck disable=SC2086
-apt-get install -y $debs >/dev/null
+apt_get install -y $debs >/dev/null
 dpkg-query -W $packages
 
 examples=$source/examples
@@ -65,7 +68,7 @@ for package in zolm-tao-args libzolm-tao-cfg-dev; do
 done
 
 # shellcheck disable=SC2086
-apt-get purge -y $packages >/dev/null
+apt_get purge -y $packages >/dev/null
 trap - EXIT
 left=$(dpkg-query -W -f '${db:Status-Abbrev}${Package}\n' $packages 2>/dev/null | grep -v '^un' || true)
 [ -z "$left" ] || { echo "still installed: $left"; exit 1; }

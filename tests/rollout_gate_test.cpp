@@ -271,7 +271,8 @@ namespace
     for (std::sregex_iterator at (json.begin (), json.end (), finding), end; at != end; ++at)
       {
         std::string file = (*at)[2].str ().empty () ? (*at)[1].str () : (*at)[2].str ();
-        file = file.substr (file.find_last_of ('/') + 1);
+        // JSON doubles a Windows path's backslashes: the name after either.
+        file = file.substr (file.find_last_of ("/\\") + 1);
         out.insert (file + ":" + (*at)[3].str () + " " + (*at)[4].str () + ":" + (*at)[5].str ());
       }
     return out;
@@ -509,7 +510,7 @@ TEST_F (RolloutGate, SaysWhyTheLibraryAndTheOrbReadTheFactoryDifferently)
   GateCase const split{ "split", secure, { "-p", "23250", "--ssl-port", "23251", "-s", "long.conf" },
                         {} };
   ToolRun const a = run ({ "--check" }, split);
-  EXPECT_EQ (a.out, dir_.path () + "/long.conf:1: error: \"-SSLNoProtection\" stands across two of "
+  EXPECT_EQ (a.out, dir_.path () + separator + "long.conf:1: error: \"-SSLNoProtection\" stands across two of "
                                    "the pieces the library reads this long line in (1022 "
                                    "characters each), where its search does not find it, so the "
                                    "vector names the Naming Service with corbaloc:ssliop (fully "
@@ -520,7 +521,7 @@ TEST_F (RolloutGate, SaysWhyTheLibraryAndTheOrbReadTheFactoryDifferently)
                       {} };
   ToolRun const b = run ({ "--check" }, tab);
   EXPECT_EQ (b.out.find ("Resource_Factory"), std::string::npos) << b.out;
-  EXPECT_NE (b.out.find ("/tab.conf:1: error: the library finds -SSLNoProtection at line 1, past "
+  EXPECT_NE (b.out.find (separator + "tab.conf:1: error: the library finds -SSLNoProtection at line 1, past "
                          "the point where the service configurator stops reading"),
              std::string::npos)
     << b.out;

@@ -8,6 +8,11 @@
 #
 # Exit 77 (skipped) when TOOL has no --deployment.
 set -eu
+# A network of its own where root can make one: the fixed loopback
+# addresses and ports below then meet no other run's.
+if [ -z "${ZOLM_OWN_NETWORK:-}" ] && command -v ip >/dev/null 2>&1 && unshare -n true 2>/dev/null; then
+  exec env ZOLM_OWN_NETWORK=1 unshare -n sh -c 'ip link set lo up && exec sh "$0" "$@"' "$0" "$@"
+fi
 # Absolute: the plays and the server run in other directories.
 absolute () { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 tool=$(absolute "$1") stand_in=$(absolute "$2") responder=$(absolute "$3")

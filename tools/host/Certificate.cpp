@@ -232,5 +232,6 @@ verify_certificate (X509 *certificate, const std::string &ca_file, const std::st
   return ::X509_verify_cert_error_string (::X509_STORE_CTX_get_error (ctx.get ()));
 }
 
-#endif
 }
+
+#endif

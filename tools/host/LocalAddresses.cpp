@@ -82,5 +82,6 @@ local_addresses ()
   return out;
 }
 
-#endif
 }
+
+#endif

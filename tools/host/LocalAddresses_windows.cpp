@@ -124,5 +124,6 @@ local_addresses ()
   return out;
 }
 
-#endif
 }
+
+#endif

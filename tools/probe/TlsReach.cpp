@@ -185,7 +185,12 @@ reach_tls (const SsliopOptions &options, const ACE_INET_Addr &peer, const ACE_Ti
   return r;
 }
 
+}
+
 #else
+
+namespace tao_args
+{
 
 TlsReach
 reach_tls (const SsliopOptions &, const ACE_INET_Addr &, const ACE_Time_Value &)
@@ -196,5 +201,6 @@ reach_tls (const SsliopOptions &, const ACE_INET_Addr &, const ACE_Time_Value &)
   return r;
 }
 
-#endif
 }
+
+#endif

@@ -288,8 +288,6 @@ namespace
     { Code::tls_failed, "tls-failed", error, network, "the TLS handshake failed" },
     // The probe of the listen endpoints.
     { Code::bindable, "bindable", ok, network, "the endpoint's address is this host's, its ports bind" },
-    { Code::duplicate, "duplicate", error, network,
-      "the port is held by an earlier endpoint of the vector" },
     { Code::in_use, "in-use", error, network, "the port is in use by another process" },
     { Code::not_permitted, "not-permitted", error, network,
       "the port needs privileges to be bound" },

@@ -169,7 +169,6 @@ enum class Code
   tls_failed,
   // The probe of the listen endpoints.
   bindable,
-  duplicate,
   in_use,
   not_permitted,
   address_elsewhere,
