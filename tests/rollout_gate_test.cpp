@@ -97,6 +97,10 @@ namespace
     { "fully_secure_factory_with_an_iiop_reference", secure, { "-p", "23313", "-s", "strict.conf" },
       { "error:policy" } },
     { "half_secure", secure, { "-p", "23214", "--ssl-port", "23215", "-s", "half.conf" }, {} },
+    // The factory hands the list to OpenSSL, which knows none of it:
+    // ORB_init fails (INITIALIZE), half secure or not.
+    { "cipher_list_openssl_does_not_know", secure,
+      { "-p", "23254", "--ssl-port", "23255", "-s", "cipher.conf" }, { "error:bad-cipher-list" } },
     // The configurator stops at the tab: the factory loads without its
     // parameters, the Resource_Factory line is never read. Nothing is
     // concluded from that line's absence.
@@ -108,6 +112,18 @@ namespace
     { "no_protection_across_the_library_pieces", secure,
       { "-p", "23248", "--ssl-port", "23249", "-s", "long.conf" },
       { "error:no-protection-case" } },
+    // The splitter removes the quotes, and the ORB reads a '+' before the
+    // digits: the reference names the port meant.
+    { "naming_port_in_single_quotes",
+      std::string ("[NameService]\nhostname=127.0.0.1\nport='22809'\nListenIpAddrs=127.0.0.1\n"),
+      { "-p", "23258" }, {} },
+    { "naming_port_with_a_plus_sign",
+      std::string ("[NameService]\nhostname=127.0.0.1\nport=+22809\nListenIpAddrs=127.0.0.1\n"),
+      { "-p", "23259" }, {} },
+    { "ssl_port_with_a_plus_sign_and_quotes",
+      std::string ("[NameService]\nhostname=127.0.0.1\nport=22809\nListenIpAddrs=127.0.0.1\n"
+                   "ssl=enable\nsslport='+22810'\n"),
+      { "-p", "23260", "--ssl-port", "23261", "-s", "strict.conf" }, {} },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
       {}, { "error:misspelt-naming-key" } },
     { "one_address_twice_in_an_endpoint",
@@ -147,6 +163,16 @@ namespace
     { "value_missing_before_an_option",
       with (listening, "orbext=-ORBNodelay -ORBDottedDecimalAddresses 1"), { "-p", "23218" },
       { "error:missing-value" } },
+    // ORB_init reads on from the valueless option's place in its list:
+    // an option after it there is taken, one before it fails.
+    { "value_missing_before_an_option_the_orb_reads_after_it",
+      with (listening, "orbext=-ORBNodelay -ORBKeepalive 1"), { "-p", "23262" },
+      { "warning:ignored-option" } },
+    { "value_missing_before_an_option_the_orb_reads_before_it",
+      with (listening, "orbext=-ORBKeepalive -ORBNodelay 1"), { "-p", "23263" },
+      { "error:missing-value" } },
+    { "server_argument_without_its_value_before_the_naming_reference", listening,
+      { "-p", "23264", "--", "-ORBNodelay" }, { "warning:ignored-option" } },
     // The service configurator takes these out first: the ORB never sees
     // them beside the next option.
     { "debug_level_without_its_value", with (listening, "orbext=-ORBDebugLevel -ORBKeepalive 1"),
@@ -184,6 +210,28 @@ namespace
       with (naming, "orbext=-ORBSvcConfDirective \"Static Resource_Factory "
                     "\\\"-ORBResourceUsage ignored\\\"\""),
       {}, { "error:keyword-case" } },
+    // A command line's directive that fails makes ORB_init fail; a
+    // file's is counted and the ORB starts.
+    { "directive_suspending_a_service_not_loaded",
+      with (naming, "orbext=-ORBSvcConfDirective \"suspend Foo\""), {},
+      { "error:service-not-loaded" } },
+    { "directive_suspending_a_service_of_the_orb",
+      with (naming, "orbext=-ORBSvcConfDirective \"suspend Resource_Factory\""), {}, {} },
+    { "directive_resuming_a_service_removed_before",
+      with (naming, "orbext=-ORBSvcConfDirective \"remove TAO_Codeset\" "
+                    "-ORBSvcConfDirective \"resume TAO_Codeset\""),
+      {}, { "error:service-not-loaded" } },
+    { "directive_resuming_a_service_suspended_before",
+      with (naming, "orbext=-ORBSvcConfDirective \"suspend TAO_Codeset\" "
+                    "-ORBSvcConfDirective \"resume TAO_Codeset\""),
+      {}, {} },
+    { "file_removing_a_service_not_loaded", listening, { "-p", "23256", "-s", "remove_foo.conf" },
+      {} },
+    { "file_removing_the_resource_factory", listening,
+      { "-p", "23257", "-s", "remove_core.conf" }, { "error:core-service-removed" } },
+    { "directive_removing_the_client_strategy_factory",
+      with (naming, "orbext=-ORBSvcConfDirective \"remove Client_Strategy_Factory\""), {},
+      { "error:core-service-removed" } },
     { "another_initial_reference",
       with (listening, "orbext=-ORBInitRef Foo=corbaloc:iiop:127.0.0.1:22809/Foo"),
       { "-p", "23221" }, {} },
@@ -277,6 +325,12 @@ protected:
                             "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
     dir_.write ("long.conf", long_line_factory + "\nstatic Resource_Factory "
                                                 "\"-ORBProtocolFactory SSLIOP_Factory\"\n");
+    dir_.write ("remove_foo.conf", "remove Foo\n");
+    dir_.write ("remove_core.conf", "# the ORB's core needs it\nremove Resource_Factory\n");
+    dir_.write ("cipher.conf", "dynamic SSLIOP_Factory Service_Object * "
+                               "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() "
+                               "\"-SSLNoProtection -SSLCipherList NOSUCHCIPHER\"\n"
+                               "static Resource_Factory \"-ORBProtocolFactory SSLIOP_Factory\"\n");
     dir_.write ("lower_case.conf",
                 "dynamic SSLIOP_Factory Service_Object * "
                 "TAO_SSLIOP:_make_TAO_SSLIOP_Protocol_Factory() \"-sslnoprotection\"\n"

@@ -221,8 +221,15 @@ namespace
           break;
         case zolm::PORT:
           {
+            // The splitter removes a pair of quotes around it, and the ORB
+            // reads a '+' before the digits (measured): the port meant.
+            std::string read = v;
+            if (read.size () >= 2 && read.front () == '\'' && read.back () == '\'')
+              read = read.substr (1, read.size () - 2);
+            if (read.size () > 1 && read[0] == '+')
+              read.erase (0, 1);
             unsigned port = 0;
-            if (!v.empty () && (!port_number (v, port) || port == 0))
+            if (!v.empty () && (!port_number (read, port) || port == 0))
               add (e.line, Code::bad_port,
                    key + " = " + quoted (v) + " is not a whole number from 1 to 65535",
                    "give the Naming Service's port");

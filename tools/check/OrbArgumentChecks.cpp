@@ -86,7 +86,8 @@ namespace
                  name + " has no directive (" + after
                    + "): the ORB's service configurator crashes the server (SIGSEGV)",
                  "give the directive after it, in quotes, or remove it");
-          else if (a.known->value == OrbValue::required && a.before_orb_option && !a.service)
+          else if (a.known->value == OrbValue::required && a.before_orb_option && !a.service
+                   && !orb_reads_after_missing_value (name, next_option (a.index + 1)))
             add (i, a.index, Code::missing_value,
                  name + " takes a value, but " + after + ": ORB_init fails (BAD_PARAM minor 11)",
                  "give " + name + " its value, or remove it");
@@ -95,6 +96,14 @@ namespace
                  name + " takes a value, but " + after + ": the ORB ignores the option",
                  "give " + name + " its value, or remove it");
         }
+    }
+
+    // The option element @a index names, or empty.
+    std::string next_option (size_t index) const
+    {
+      std::vector<std::string> const &v = d_.library.vector;
+      const OrbOptionSpec *next = index < v.size () ? match_orb_option (v[index]) : 0;
+      return next ? next->name : std::string ();
     }
 
     // A name given twice: ORB_init rejects the second; and a value

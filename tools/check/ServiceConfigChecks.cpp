@@ -13,6 +13,9 @@
 #include "ace/OS_NS_unistd.h"
 
 #if defined(ZOLM_HAVE_TLS)
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include "host/Certificate.h"
 #endif
 #include "host/InputFile.h"
@@ -109,6 +112,36 @@ namespace
              "-SSLCertificate without a -SSLPrivateKey the factory reads: the ORB "
              "starts, but no TLS handshake can use the certificate", "add "
              "-SSLPrivateKey PEM:FILE");
+      cipher_list (o);
+    }
+
+    // The factory hands the list to OpenSSL, and fails where this host's
+    // OpenSSL knows none of its ciphers (measured: INITIALIZE, "Unable to
+    // load protocol <SSLIOP_Factory>").
+    void cipher_list (const SsliopOptions &o)
+    {
+#if defined(ZOLM_HAVE_TLS)
+      if (o.cipher_list.empty ())
+        return;
+      SSL_CTX *context = ::SSL_CTX_new (::TLS_method ());
+      if (!context)
+        return;
+      bool const known = ::SSL_CTX_set_cipher_list (context, o.cipher_list.c_str ()) == 1;
+      ::SSL_CTX_free (context);
+      ::ERR_clear_error ();
+      if (known)
+        return;
+      credential_ = true;
+      add (line_, Code::bad_cipher_list,
+           "OpenSSL knows no cipher of -SSLCipherList \"" + printable (o.cipher_list)
+             + "\": the SSLIOP factory cannot be set up, and ORB_init fails (INITIALIZE, "
+               "\"Unable to load protocol <SSLIOP_Factory>\")",
+           "name ciphers OpenSSL knows (openssl ciphers -v LIST lists them), or remove "
+           "-SSLCipherList");
+      credential_ = false;
+#else
+      (void) o;
+#endif
     }
 
     // The library decides half security by its own reading of the file,

@@ -35,6 +35,7 @@ namespace
             opens (s);
           }
       factories ();
+      services ();
       return found_;
     }
 
@@ -161,6 +162,80 @@ namespace
                              "(\"Unable to load protocol\")",
                          "add its dynamic directive, or remove the name");
                 }
+    }
+
+    // What remove, suspend and resume find, directive after directive in
+    // the order the ORB reads them (measured with TAO 2.2.2).
+    void services ()
+    {
+      // The services TAO registers itself before it reads a directive.
+      static const char *const own[] = {
+        "AnyTypeCode_Adapter", "BiDirGIOP_Loader", "CORBALOC_Parser", "CORBANAME_Parser",
+        "CSD_Framework_Loader", "ClientRequestInterceptor_Adapter_Factory",
+        "Client_Strategy_Factory", "CodecFactory_Loader", "Compression_Loader", "DLL_Parser",
+        "Default_Collocation_Resolver", "Default_Endpoint_Selector_Factory", "Default_Stub_Factory",
+        "Default_Thread_Lane_Resources_Manager_Factory", "DynamicAny_Loader", "Dynamic_Adapter",
+        "FILE_Parser", "HTTP_Parser", "IFR_Client_Adapter", "IIOP_Factory",
+        "IORInterceptor_Adapter_Factory", "IORManip_Loader", "MCAST_Parser", "Messaging_Loader",
+        "Network_Priority_Protocols_Hooks", "PICurrent_Loader", "PI_Server_Loader",
+        "PolicyFactory_Loader", "Protocols_Hooks", "RTScheduler_Loader", "RT_ORB_Loader",
+        "Resource_Factory", "ServerRequestInterceptor_Adapter_Factory", "Server_Strategy_Factory",
+        "TAO_Codeset", "TAO_NVList_Adapter", "TAO_Object_Adapter_Factory", "TAO_POA_Current_Factory",
+        "Time_Policy_Manager", "TypeCodeFactory_Adapter", "TypeCodeFactory_Loader",
+        "Valuetype_Adapter_Factory", "ZIOP_Loader"
+      };
+      std::vector<std::string> loaded (std::begin (own), std::end (own));
+      for (auto const &s : d_.service_files)
+        {
+          if (from_failed_setting (d_, verdicts_, s.index))
+            continue;
+          for (auto const &dir : s.config.directives)
+            {
+              auto const at = std::find (loaded.begin (), loaded.end (), dir.name);
+              if (dir.kind == "dynamic" || dir.kind == "static")
+                {
+                  if (at == loaded.end ())
+                    loaded.push_back (dir.name);
+                  continue;
+                }
+              if (dir.kind == "remove")
+                core_removed (s, dir);
+              // A file's failed directive is counted and the ORB starts;
+              // a command line's fails ORB_init. What a reader did not
+              // reach may have loaded it.
+              if (at == loaded.end () && s.kind == ServiceFile::directive && d_.services_read_whole)
+                found_.push_back (d_.about (
+                  s.index, Code::service_not_loaded,
+                  "-ORBSvcConfDirective " + quoted (d_.library.vector[s.index]) + " "
+                    + dir.kind + "s " + quoted (dir.name)
+                    + ", which no directive before it loads: the service configurator fails "
+                      "the directive, and ORB_init gives no ORB",
+                  "load the service first, correct its name, or remove the directive"));
+              if (dir.kind == "remove" && at != loaded.end ())
+                loaded.erase (at);
+            }
+        }
+    }
+
+    void core_removed (const ServiceFile &s, const ServiceDirective &dir)
+    {
+      bool const client = dir.name == "Client_Strategy_Factory";
+      if (!client && dir.name != "Resource_Factory" && dir.name != "Server_Strategy_Factory")
+        return;
+      std::string const what =
+        "removes " + dir.name + ", which the ORB's core needs: "
+        + (client ? std::string ("the server crashes in ORB_init (SIGSEGV)")
+                  : std::string ("ORB_init fails (INTERNAL, \"ORB Core initialization failed\")"));
+      std::string const fix = "remove the directive; configure the factory with a static "
+                              "directive instead";
+      if (s.kind == ServiceFile::directive)
+        found_.push_back (d_.about (s.index, Code::core_service_removed,
+                                    "-ORBSvcConfDirective " + quoted (d_.library.vector[s.index])
+                                      + " " + what,
+                                    fix));
+      else
+        add (s.config.path, static_cast<int> (dir.line), Code::core_service_removed,
+             "this directive " + what, fix);
     }
 
     const Deployment &d_;

@@ -125,4 +125,47 @@ orb_option_names ()
     out.push_back (o.name);
   return out;
 }
+
+bool
+orb_reads_after_missing_value (const std::string &missing, const std::string &next)
+{
+  // The options that take a value in the order ORB_init tries them. The
+  // first two and the last are read again elsewhere: the ORB takes them
+  // after any option, but the first two not after -ORBNegotiateCodesets.
+  static const char *const order[] = {
+    "-ORBServiceConfigLoggerKey", "-ORBDebugLevel", "-ORBDottedDecimalAddresses",
+    "-ORBNoServerSideNameLookups", "-ORBNameServicePort", "-ORBMulticastDiscoveryEndpoint",
+    "-ORBNodelay", "-ORBKeepalive", "-ORBDontRoute", "-ORBIPHopLimit", "-ORBIPMulticastLoop",
+    "-ORBTradingServicePort", "-ORBImplRepoServicePort", "-ORBRcvSock", "-ORBSndSock",
+    "-ORBObjRefStyle", "-ORBCollocationStrategy", "-ORBCollocation", "-ORBPreferredInterfaces",
+    "-ORBPreferredInterface", "-ORBEnforcePreferredInterfaces", "-ORBEnforcePreferredInterface",
+    "-ORBCDRTradeoff", "-ORBInitRef", "-ORBDefaultInitRef", "-ORBStdProfileComponents",
+    "-ORBAMICollocation", "-ORBResources", "-ORBLogFile", "-ORBVerboseLogging",
+    "-ORBHandleLoggingStrategyEvents", "-ORBUseIMR", "-ORBIMREndpointsInIOR", "-ORBServerId",
+    "-ORBLingerTimeout", "-ORBAcceptErrorDelay", "-ORBEndpoint", "-ORBListenEndpoints",
+    "-ORBNoProprietaryActivation", "-ORBUseSharedProfile", "-ORBNegotiateCodesets",
+    "-ORBUseParallelConnects", "-ORBParallelConnectDelay", "-ORBSingleReadOptimization",
+    "-ORBDisableRTCollocation", "-ORBUseLocalMemoryPool", "-ORBMaxMessageSize",
+    "-ORBFTSendFullGroupTC", "-ORBForwardInvocationOnObjectNotExist",
+    "-ORBForwardOnTransientLimit", "-ORBForwardOnCommFailureLimit",
+    "-ORBForwardOnObjectNotExistLimit", "-ORBForwardOnInvObjrefLimit",
+    "-ORBForwardOnReplyClosedLimit", "-ORBForwardDelay", "-ORBForwardOnceOnObjectNotExist",
+    "-ORBForwardOnceOnCommFailure", "-ORBForwardOnceOnTransient", "-ORBForwardOnceOnInvObjref",
+    "-ORBAllowZIOPNoServerPolicies", "-ORBDynamicThreadPoolName"
+  };
+  auto const place = [] (const std::string &name) -> int {
+    for (size_t i = 0; i < sizeof order / sizeof *order; ++i)
+      if (ACE_OS::strcasecmp (order[i], name.c_str ()) == 0)
+        return static_cast<int> (i);
+    return -1;
+  };
+  int const from = place (missing), to = place (next);
+  if (from < 0 || to < 0 || from == to)
+    return false;
+  int const last = static_cast<int> (sizeof order / sizeof *order) - 1;
+  if (to == last
+      || (to < 2 && from >= 2 && ACE_OS::strcasecmp (missing.c_str (), "-ORBNegotiateCodesets") != 0))
+    return true;
+  return to > from;
+}
 }

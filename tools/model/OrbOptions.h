@@ -43,6 +43,12 @@ const OrbOptionSpec *joined_whole_option (const std::string &element);
 /// The names, for the nearest one to a mistyped option.
 std::vector<std::string> orb_option_names ();
 
+/// Whether ORB_init still takes @a next when it follows @a missing, an
+/// option left without its value: it reads on from @a missing's place in
+/// its list of options, and reaches only those after it (measured with
+/// TAO 2.2.2; false where not measured).
+bool orb_reads_after_missing_value (const std::string &missing, const std::string &next);
+
 }
 
 #endif

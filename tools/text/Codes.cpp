@@ -177,6 +177,12 @@ namespace
       "a certificate that does not verify against the configured CAs" },
     { Code::factory_not_loaded, "factory-not-loaded", error, rules,
       "a protocol factory named, and no directive loads it" },
+    { Code::bad_cipher_list, "bad-cipher-list", error, rules,
+      "an -SSLCipherList in which this host's OpenSSL knows no cipher: the ORB does not start" },
+    { Code::core_service_removed, "core-service-removed", error, rules,
+      "a remove directive of a factory the ORB's core needs: the ORB does not start" },
+    { Code::service_not_loaded, "service-not-loaded", error, rules,
+      "an -ORBSvcConfDirective that removes, suspends or resumes a service not loaded" },
     // The ORB's start.
     { Code::unknown_option, "unknown-option", error, rules,
       "an -ORB element that is none of the ORB's options: ORB_init fails" },

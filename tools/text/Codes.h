@@ -106,6 +106,9 @@ enum class Code
   bad_ca,
   unverified_certificate,
   factory_not_loaded,
+  bad_cipher_list,
+  core_service_removed,
+  service_not_loaded,
   // The ORB's start.
   unknown_option,
   ignored_option,
