@@ -126,6 +126,12 @@ namespace
       { "-p", "23260", "--ssl-port", "23261", "-s", "strict.conf" }, {} },
     { "port_key_mistyped", std::string ("[NameService]\nhostname=127.0.0.1\nprot=22809\n"),
       {}, { "error:misspelt-naming-key" } },
+    // A line end lost: the next header runs into the address (BAD_PARAM
+    // minor 9), and what followed it lands in [NameService].
+    { "listen_address_run_into_a_header",
+      std::string ("[NameService]\nhostname=127.0.0.1\nport=22809\nListenIpAddrs=127.0.0.1[ORB]\n"
+                   "orbext=-ORBNodelay 1\n"),
+      { "-p", "23290" }, { "error:bad-host-name", "warning:unknown-key" } },
     { "one_address_twice_in_an_endpoint",
       with (naming, "orbext=-ORBEndpoint iiop://127.0.0.1:23234,127.0.0.1:23234"), {},
       { "error:duplicate-endpoint" } },

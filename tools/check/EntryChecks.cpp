@@ -301,6 +301,21 @@ namespace
             a.size () > 2 && a.front () == '[' && a.back () == ']' ? a.substr (1, a.size () - 2) : a;
           if (!is_numeric_address (bare))
             {
+              // A character no host name holds: a section header or a value
+              // run into the address, which no lookup can find.
+              auto const stray = std::find_if (a.begin (), a.end (), [] (char c) {
+                unsigned char const u = static_cast<unsigned char> (c);
+                return u < 0x80 && !std::isalnum (u) && c != '-' && c != '.' && c != '_';
+              });
+              if (stray != a.end ())
+                {
+                  add (e.line, Code::bad_host_name,
+                       entry + " holds " + quoted (std::string (1, *stray))
+                         + ", which no host name or address holds: the ORB cannot open the "
+                           "endpoint (BAD_PARAM minor 9)",
+                       "write the address alone, each setting on a line of its own");
+                  continue;
+                }
               if (a != host && a != "localhost")
                 add (e.line, Code::name_not_checked,
                      entry + " is a name, not checked against this host's "

@@ -87,6 +87,8 @@ namespace
       "an IPv6 address as the Naming Service's hostname without brackets" },
     { Code::name_not_checked, "name-not-checked", warning, rules,
       "a listen address given as a name, not checked against this host's addresses" },
+    { Code::bad_host_name, "bad-host-name", error, rules,
+      "a listen address holds a character no host name holds: the endpoint cannot be opened" },
     { Code::not_local, "not-local", error, rules,
       "a listen address that is not this host's: the ORB cannot listen there" },
     { Code::duplicate_endpoint, "duplicate-endpoint", error, rules,

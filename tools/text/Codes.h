@@ -59,6 +59,7 @@ enum class Code
   port_in_host_agrees,
   unbracketed_ipv6,
   name_not_checked,
+  bad_host_name,
   not_local,
   duplicate_endpoint,
   unmatched_quote,
