@@ -23,7 +23,8 @@ printf '\377\376[\000O\000R\000B\000]\000\n\000' > "$work/utf16.cfg"
 printf '[NameService]\nport=1\302\240\nhostname=ns:1\nListenIpAddrs=localhost,127.0.0.1;x,\342\200\213\n[NameServce]\nport=2\n' > "$work/mistakes.cfg"
 mkdir "$work/directory.cfg"
 
-vg="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect"
+# A lookup given up on at its deadline may still be in the resolver at exit.
+vg="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect --suppressions=$(dirname "$0")/valgrind_lookup.supp"
 run () {
   status=0
   $vg "$tool" "$@" > /dev/null 2> "$work/stderr" || status=$?
