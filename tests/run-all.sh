@@ -49,11 +49,17 @@ mpc () {
 }
 
 asan () {
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_SANITIZE=ON
+  # -O1, as the sanitizers' own advice has it: the fastest build that keeps
+  # their reports exact.
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
   $build cmake --build build-asan -j"$jobs"
   # Beside the other steps' tests: a network of its own where root can
   # make one, so that the tests' fixed loopback ports meet no other run's.
-  own_network env ZOLM_TEST_SLOWDOWN=10 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  # The roll-out play drives the tool as a program: the first build's
+  # tests play it.
+  own_network env ZOLM_TEST_SLOWDOWN=10 ctest --test-dir build-asan --output-on-failure \
+    -j"$jobs" -E '^ansible_rollout$'
 }
 
 # The GoogleTest suite in shards side by side (each pays valgrind's start,
