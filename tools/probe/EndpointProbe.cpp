@@ -138,6 +138,29 @@ private:
 
 namespace
 {
+// Binds @a port of @a address as @a hold binds it. A port another process
+// holds gives EADDRINUSE with @a who naming its holders; one only the
+// instance being replaced (@a replacing) holds counts as bound, and
+// @a note says so. A port an earlier endpoint of the vector holds is the
+// static rules' to judge.
+int bind_or_replaced (HeldEndpoints &hold, const std::string &address, unsigned port,
+                      const std::string &subject, long replacing, std::string &note,
+                      std::string &who)
+{
+  who.clear ();
+  int const error = hold.bind (address, port, subject);
+  if (error != EADDRINUSE || hold.holder (address, port))
+    return error;
+  Holders const h = holders_of (address, port, replacing);
+  if (!h.replaced)
+    {
+      who = h.who;
+      return error;
+    }
+  note = " (held now by the instance being replaced" + h.who + ": free once it stops)";
+  return 0;
+}
+
 // One address of an endpoint the static rules passed: whether this host
 // has the address and whether a port of it can be bound now.
 Finding
@@ -193,22 +216,13 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
   unsigned bound_port = 0;
   int error = 0;
   std::string replaced; // the note for a port the replaced instance frees
+  std::string who;      // the holders of the last port found in use
   if (address.port == 0)
     bound_port = 0;
   else
     for (unsigned port : span)
       {
-        error = hold.bind (f.address, port, f.subject);
-        if (error == EADDRINUSE && !hold.holder (f.address, port))
-          {
-            Holders const h = holders_of (f.address, port, replacing);
-            if (h.replaced)
-              {
-                error = 0;
-                replaced = " (held now by the instance being replaced" + h.who
-                           + ": free once it stops)";
-              }
-          }
+        error = bind_or_replaced (hold, f.address, port, f.subject, replacing, replaced, who);
         if (error == 0)
           {
             bound_port = port;
@@ -228,8 +242,7 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
           // The static rules have judged the ports the vector holds twice.
           return finish (Code::in_use,
                          which + (span.size () == 1 ? " is" : " are all")
-                           + " in use by another process"
-                           + holders_of (f.address, port, 0).who,
+                           + " in use by another process" + who,
                          replacing ? "stop it, or choose another port"
                                    : "stop it, or choose another port; when it is the "
                                      "instance this start replaces, give --replacing PID");
@@ -254,22 +267,13 @@ probe_one (const Endpoint &e, const EndpointAddress &address, const ACE_Time_Val
     bound += " (the first free one of the span from " + std::to_string (address.port) + ")";
   if (e.ssl_port && *e.ssl_port != 0)
     {
-      int ssl_error = hold.bind (f.address, *e.ssl_port, f.subject + " (SSL)");
-      std::string ssl_replaced;
-      if (ssl_error == EADDRINUSE && !hold.holder (f.address, *e.ssl_port))
-        {
-          Holders const h = holders_of (f.address, *e.ssl_port, replacing);
-          if (h.replaced)
-            {
-              ssl_error = 0;
-              ssl_replaced = " (held now by the instance being replaced" + h.who
-                             + ": free once it stops)";
-            }
-        }
+      std::string ssl_replaced, ssl_who;
+      int const ssl_error = bind_or_replaced (hold, f.address, *e.ssl_port, f.subject + " (SSL)",
+                                              replacing, ssl_replaced, ssl_who);
       if (ssl_error == EADDRINUSE)
         return finish (Code::in_use,
                        at (f.address, *e.ssl_port) + ", the SSL port, is in use by another process"
-                         + holders_of (f.address, *e.ssl_port, 0).who,
+                         + ssl_who,
                        "stop it, or choose another SSL port");
       if (ssl_error != 0)
         return finish (Code::cannot_bind,
