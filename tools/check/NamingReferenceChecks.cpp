@@ -60,7 +60,15 @@ check_naming_reference (const Deployment &d, Verdicts &verdicts)
 {
   std::vector<Finding> found;
   if (!d.naming.given)
-    return found;
+    {
+      // Without a vector there is nothing the ORB would look for.
+      if (d.library.made)
+        found.push_back (finding ("NameService", 0, Code::no_reference,
+                                  "the vector gives no -ORBInitRef NameService: the ORB looks "
+                                  "for one by multicast, which the tool does not judge",
+                                  "give the Naming Service's host and port in the settings"));
+      return found;
+    }
   if (from_failed_setting (d, verdicts, d.naming.value_index))
     {
       verdicts.fail (Fact::naming_reference);
