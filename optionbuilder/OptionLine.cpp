@@ -21,6 +21,7 @@
 namespace zolm
 {
   const char *const variable_names[2] = { "ZOLM_CONFIG_PATH", "ZOLM_ROOT" };
+  const char echo_variable[] = "ZOLM_TAO_DEBUG_QELD";
 
 #if defined(_WIN32)
   const char path_separator = '\\';
@@ -566,7 +567,7 @@ namespace zolm
   ACE_ARGV *
   argument_vector (const Command &command, std::ostream &echo)
   {
-    if (environment ("ZOLM_TAO_DEBUG_QELD") == "1")
+    if (environment (echo_variable) == "1")
       {
         echo << command.echo_tag;
         echo.write (command.text.data () + command.line_begin,

@@ -48,6 +48,8 @@ namespace zolm
     ROOT         ///< ZOLM_ROOT
   };
   extern const char *const variable_names[2];
+  /// ZOLM_TAO_DEBUG_QELD: exactly "1" echoes the option line.
+  extern const char echo_variable[];
 
   /// What the library joins a directory and a file name with.
   extern const char path_separator;

@@ -99,11 +99,12 @@ check_log_files (const Deployment &d, const Verdicts &verdicts)
         {
           if (verdicts.failed (Fact::variable, zolm::ROOT))
             continue;
-          // The library's: ZOLM_ROOT, then var/logs/tao.trace.
-          // Its path is made of ZOLM_ROOT: the variable is its subject.
-          for (auto f : check_log_file (log, d.server, "ZOLM_ROOT"))
+          // The library's: ZOLM_ROOT, then var/logs/tao.trace. Its path is
+          // made of the variable: that is its subject, from no file.
+          std::string const root = zolm::variable_names[zolm::ROOT];
+          for (auto f : check_log_file (log, d.server, root))
             {
-              f.subject = "ZOLM_ROOT";
+              f.subject = root;
               f.file.clear ();
               found.push_back (f);
             }

@@ -71,8 +71,10 @@ namespace tao_args
   const std::vector<std::string> &
   server_keys ()
   {
-    static const std::vector<std::string> keys = { "ZOLM_ROOT", "ZOLM_CONFIG_PATH",
-                                                   "ZOLM_TAO_DEBUG_QELD" };
+    // The library's own names of them.
+    static const std::vector<std::string> keys = { zolm::variable_names[zolm::ROOT],
+                                                   zolm::variable_names[zolm::CONFIG_PATH],
+                                                   zolm::echo_variable };
     return keys;
   }
 
@@ -586,7 +588,7 @@ namespace tao_args
                        "of everything after it",
                    "close the quote, or escape it with a backslash");
       }
-    if (const Deployment_Entry *e = find ("ZOLM_TAO_DEBUG_QELD"))
+    if (const Deployment_Entry *e = find (zolm::echo_variable))
       if (!e->value.empty () && e->value != "1")
         problem (e->line, Code::debug_not_one,
                  "ZOLM_TAO_DEBUG_QELD = " + shown (e->value)
@@ -641,7 +643,7 @@ namespace tao_args
     std::string path = value ("ZOLM_SERVER_SETTINGS").value_or (std::string ());
     if (path.empty ())
       {
-        std::string const root = value ("ZOLM_ROOT").value_or (std::string ());
+        std::string const root = value (zolm::variable_names[zolm::ROOT]).value_or (std::string ());
         if (root.empty ())
           return std::string ();
         // "$ZOLM_ROOT/etc/conf/tao.cfg", the root put in as the library does.
