@@ -464,17 +464,11 @@ namespace
     return finding (p.file, p.line, p.code, p.message, p.fix);
   }
 
-  std::string working_directory ()
-  {
-    char here[4096];
-    return ACE_OS::getcwd (here, sizeof here) ? std::string (here) : std::string ();
-  }
-
   // The staged files of @a o, their relative finals in @a directory (the
   // tool's own when empty); throws UsageError for a staging that is not one.
   void stage (const Options &o, const std::string &directory, Staged_Files &staged)
   {
-    std::string const where = directory.empty () ? working_directory () : directory;
+    std::string const where = directory.empty () ? current_directory () : directory;
     for (auto const &argument : o.staged)
       {
         std::string why;
@@ -608,7 +602,7 @@ main (int argc, char *argv[])
         }
       stage (o, o.directory, staged);
       if (server_start)
-        staged.mark_read (o.deployment, working_directory ());
+        staged.mark_read (o.deployment, current_directory ());
     }
   catch (const UsageError &e)
     {

@@ -17,6 +17,7 @@
 #  include <unistd.h>
 #endif
 
+#include "host/ServerDirectory.h"
 #include "host/StagedFiles.h"
 #include "Owned.h"
 #include "OptionLine.h"
@@ -131,9 +132,7 @@ namespace
   {
     if (!staged_view)
       return 0;
-    char here[4096];
-    std::string const directory = ACE_OS::getcwd (here, sizeof here) ? here : "";
-    return staged_view->lookup (path, directory);
+    return staged_view->lookup (path, current_directory ());
   }
 
   File_Kind kind_on_disk (const std::string &path, int &error);

@@ -25,25 +25,26 @@ namespace
     return ::chdir (dir.c_str ()) == 0;
 #endif
   }
+}
 
-  std::string current ()
-  {
+std::string
+current_directory ()
+{
 #if defined(_WIN32)
-    wchar_t *const here = ::_wgetcwd (0, 0);
-    std::string const dir = here ? ZolmWideText::to_utf8 (here) : std::string ();
+  wchar_t *const here = ::_wgetcwd (0, 0);
+  std::string const dir = here ? ZolmWideText::to_utf8 (here) : std::string ();
 #else
-    char *const here = ::getcwd (0, 0);
-    std::string const dir = here ? here : "";
+  char *const here = ::getcwd (0, 0);
+  std::string const dir = here ? here : "";
 #endif
-    std::free (here);
-    return dir;
-  }
+  std::free (here);
+  return dir;
 }
 
 bool
 can_enter_directory (const std::string &dir, std::string &why, int &error)
 {
-  std::string const before = current ();
+  std::string const before = current_directory ();
   errno = 0;
   if (!change_to (dir))
     {
@@ -60,7 +61,7 @@ In_Directory::In_Directory (const std::string &dir)
 {
   if (dir.empty ())
     return;
-  before_ = current ();
+  before_ = current_directory ();
   entered_ = !before_.empty () && change_to (dir);
 }
 

@@ -8,6 +8,9 @@
 namespace tao_args
 {
 
+/// The working directory (UTF-8), or empty when it cannot be had.
+std::string current_directory ();
+
 /// True when @a dir (UTF-8) can be made the working directory; else false
 /// with @a why (errno's words) and @a error (errno).
 bool can_enter_directory (const std::string &dir, std::string &why, int &error);
