@@ -1,7 +1,6 @@
 #include "check/EnvironmentChecks.h"
 
-#include <sys/stat.h>
-
+#include "host/InputFile.h"
 #include "OptionLine.h"
 #include "text/PrintableText.h"
 
@@ -12,8 +11,8 @@ namespace
 {
   bool directory (const std::string &path)
   {
-    struct stat st;
-    return ::stat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode);
+    int error = 0;
+    return file_kind (path, error) == File_Kind::DIRECTORY;
   }
 
   // A finding of a variable: its subject, from no file.

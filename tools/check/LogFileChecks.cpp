@@ -1,13 +1,5 @@
 #include "check/LogFileChecks.h"
 
-#include <sys/stat.h>
-#if defined(_WIN32)
-#include <io.h>
-#include "WideText.h"
-#else
-#include <unistd.h>
-#endif
-
 #include "check/Rules.h"
 #include "host/InputFile.h"
 #include "OptionLine.h"
@@ -17,16 +9,17 @@ namespace tao_args
 
 namespace
 {
+  // As file_kind sees the path: a staged file's candidate in its place.
   bool directory (const std::string &path)
   {
-    struct stat st;
-    return ::stat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode);
+    int error = 0;
+    return file_kind (path, error) == File_Kind::DIRECTORY;
   }
 
   bool exists (const std::string &path)
   {
-    struct stat st;
-    return is_staged (path) || ::stat (path.c_str (), &st) == 0;
+    int error = 0;
+    return file_kind (path, error) != File_Kind::MISSING;
   }
 
   // Whether the server's user may write @a path, or create files in the
