@@ -26,9 +26,6 @@ namespace
   // directory @a path (@a create).
   bool user_may_write (const Server &server, const std::string &path, bool create)
   {
-    // A staged file's mode is the installer's to set.
-    if (is_staged (path))
-      return true;
     Access_Answer const a = create ? server.user.may_create_in (path) : server.user.may_write (path);
     return a.allowed || a.basis == Access_Basis::not_judged;
   }

@@ -287,10 +287,8 @@ namespace
           return false;
         }
       ACE_stat st;
-      // A staged file is judged by its candidate's bytes; its mode is the
-      // installer's to set.
-      bool const staged = is_staged (path);
-      if (!directory && !staged && ACE_OS::stat (path.c_str (), &st) == 0
+      // A staged file is judged by its candidate's bytes, read bounded.
+      if (!directory && !is_staged (path) && ACE_OS::stat (path.c_str (), &st) == 0
           && static_cast<unsigned long long> (st.st_size) > credential_file_limit)
         {
           add (line_, Code::too_large, std::string (option) + " " + shown + " is larger than "
@@ -299,9 +297,8 @@ namespace
                "name the right file");
           return false;
         }
-      Access_Answer const access = staged ? Access_Answer{ true, Access_Basis::not_judged, "" }
-                                   : directory ? d_.server.user.may_enter (path)
-                                               : d_.server.user.may_read (path);
+      Access_Answer const access =
+        directory ? d_.server.user.may_enter (path) : d_.server.user.may_read (path);
       if (!access.allowed && access.basis != Access_Basis::not_judged)
         {
           add (line_, Code::unreadable,

@@ -84,8 +84,7 @@ namespace
       if (c.readable)
         {
           // Read here; the server's own user may still be refused.
-          Access_Answer const a = is_staged (c.path) ? Access_Answer{ true, Access_Basis::not_judged, "" }
-                                                     : d_.server.user.may_read (d_.server.opened (c.path));
+          Access_Answer const a = d_.server.user.may_read (d_.server.opened (c.path));
           if (!a.allowed && a.basis != Access_Basis::not_judged)
             add (c.path, 0, Code::unreadable,
                  named + " cannot be read by " + d_.server.user_words ()

@@ -157,6 +157,13 @@ namespace tao_args
         a.why = error_;
         return a;
       }
+    // A staged file is read from its candidate: the mode of the file put in
+    // its place is the installer's to set.
+    if (is_staged (path))
+      {
+        a.why = shown (path) + " is staged: its mode is the installer's to set";
+        return a;
+      }
 #if defined(_WIN32)
     (void) directory;
     if (!tool_user_)

@@ -33,7 +33,7 @@ namespace tao_args
     access_call,     ///< access(2) as that user: exact
     mode_bits,       ///< mode bits, looked at by root: exact but for ACLs
     mode_bits_guess, ///< mode bits, looked at by another user: not exact
-    not_judged       ///< not judged at all (why says why)
+    not_judged       ///< not judged at all (why says why): a staged file, a path not looked at
   };
 
   /// "access(2) as the server's user", "the mode bits", ...: for messages.
